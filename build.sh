@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Torvane, builds it, then starts the program or runs every test.
+#   ./build.sh run    install what is missing, build, start the program
+#   ./build.sh test   install what is missing, build every tree, run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+jobs=$(nproc)
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+native_packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev fonts-liberation
+    libgl-dev)
+test_packages=(xvfb xauth)
+
+install_missing() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
+            missing+=("$package")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        $sudo apt-get update -q
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+            "${missing[@]}"
+    fi
+}
+
+build_native() {
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTORVANE_WERROR=ON "$@"
+    cmake --build build -j "$jobs"
+}
+
+run_program() {
+    install_missing "${native_packages[@]}"
+    build_native
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        echo "Torvane needs a graphical display (neither DISPLAY nor WAYLAND_DISPLAY is set)." >&2
+        exit 1
+    fi
+    exec build/window/qt/torvane
+}
+
+test_native() {
+    build_native
+    QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+}
+
+run_tests() {
+    install_missing "${native_packages[@]}" "${test_packages[@]}"
+    test_native
+}
+
+case "${1:-}" in
+run) run_program ;;
+test) run_tests ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac
