@@ -37,6 +37,10 @@ const Window MainWindow{
     "torvane",
 };
 
+const std::string_view OverflowMessage =
+    "Крайната стойност е извън обхвата, който програмата може да обработи "
+    "(от -32768 до 32767). Въведете по-малко число.";
+
 const Font WindowFont{"Times New Roman", 12, 400, 204};
 
 // clang-format off
