@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Renders resources/torvane.svg into the icons the build uses, which are committed so that a build needs no renderer:
+#   resources/torvane.png   32 x 32, 8-bit palette with transparency (the Qt window icon)
+#   resources/torvane.ico   32 x 32 and 16 x 16, 8 bits per pixel, 256-colour palette (the Windows executable)
+# Run it again after changing the SVG, and commit all three files together.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+install_missing() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
+            missing+=("$package")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        $sudo apt-get update -q
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+            "${missing[@]}"
+    fi
+}
+
+install_missing librsvg2-bin imagemagick python3
+
+# Debian's ImageMagick by its full path: a different program called convert may come earlier on PATH.
+imagemagick=/usr/bin/convert
+"$imagemagick" -version | grep -q ImageMagick || {
+    echo "$imagemagick is not ImageMagick" >&2
+    exit 1
+}
+
+svg=resources/torvane.svg
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Each size is drawn from the SVG itself rather than shrunk from a larger picture, so its edges stay sharp.
+# No dithering: at this size it only adds speckles. 255 colours keep one palette slot free for the ICO's black.
+for size in 32 16; do
+    rsvg-convert --width "$size" --height "$size" --output "$work/rgba-$size.png" "$svg"
+    "$imagemagick" "$work/rgba-$size.png" +dither -colors 255 -type PaletteAlpha -strip \
+        -define png:bit-depth=8 "$work/palette-$size.png"
+done
+cp "$work/palette-32.png" resources/torvane.png
+
+python3 - resources/torvane.ico "$work/palette-32.png" "$work/palette-16.png" <<'PYTHON'
+"""Writes an ICO whose images are 8 bits per pixel with a 256-colour palette, from 8-bit palette PNGs.
+
+An 8-bit icon has no alpha channel, only the 1-bit AND mask: pixels at least half opaque show, the rest are
+transparent. Windows draws an icon by AND-ing the mask onto the screen and then XOR-ing the colour, so each
+transparent pixel must take a black palette entry, or it would tint what lies behind it."""
+import struct
+import sys
+import zlib
+
+
+def read_palette_png(path):
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        sys.exit(f"{path}: not a PNG")
+    at, chunks, idat = 8, {}, b""
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at : at + 8])
+        body = data[at + 8 : at + 8 + length]
+        at += 12 + length
+        if kind == b"IDAT":
+            idat += body
+        else:
+            chunks[kind] = body
+    width, height, depth, colour_type, _, _, interlace = struct.unpack(">IIBBBBB", chunks[b"IHDR"])
+    if (depth, colour_type, interlace) != (8, 3, 0):
+        sys.exit(f"{path}: wanted an 8-bit, non-interlaced palette PNG")
+    plte = chunks[b"PLTE"]
+    colours = [tuple(plte[i : i + 3]) for i in range(0, len(plte), 3)]
+    alphas = list(chunks.get(b"tRNS", b"")) + [255] * (len(colours) - len(chunks.get(b"tRNS", b"")))
+
+    raw, rows, prior = zlib.decompress(idat), [], bytearray(width)
+    for y in range(height):
+        start = y * (width + 1)
+        kind, row = raw[start], bytearray(raw[start + 1 : start + 1 + width])
+        for x in range(width):
+            left = row[x - 1] if x else 0
+            up, up_left = prior[x], prior[x - 1] if x else 0
+            if kind == 1:
+                row[x] = (row[x] + left) & 0xFF
+            elif kind == 2:
+                row[x] = (row[x] + up) & 0xFF
+            elif kind == 3:
+                row[x] = (row[x] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                guess = left + up - up_left
+                pa, pb, pc = abs(guess - left), abs(guess - up), abs(guess - up_left)
+                nearest = left if pa <= pb and pa <= pc else up if pb <= pc else up_left
+                row[x] = (row[x] + nearest) & 0xFF
+            elif kind != 0:
+                sys.exit(f"{path}: unknown PNG filter {kind}")
+        rows.append(bytes(row))
+        prior = row
+    return width, height, colours, alphas, rows
+
+
+def padded(row):
+    return row + b"\0" * (-len(row) % 4)
+
+
+def icon_image(width, height, colours, alphas, rows):
+    """One BITMAPINFOHEADER image: header, palette, colour rows and mask rows, both bottom row first."""
+    colours = list(colours)
+    if (0, 0, 0) not in colours:
+        colours.append((0, 0, 0))
+    if len(colours) > 256:
+        sys.exit("more than 256 colours")
+    black = colours.index((0, 0, 0))
+    shown = [[alphas[index] >= 128 for index in row] for row in rows]
+
+    xor, mask = b"", b""
+    for row, visible in zip(reversed(rows), reversed(shown)):
+        xor += padded(bytes(index if on else black for index, on in zip(row, visible)))
+        bits = bytearray((width + 7) // 8)
+        for x, on in enumerate(visible):
+            if not on:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += padded(bytes(bits))
+
+    header = struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 8, 0, len(xor) + len(mask), 0, 0, 256, 0)
+    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in colours) + b"\0" * 4 * (256 - len(colours))
+    return header + palette + xor + mask
+
+
+out_path, png_paths = sys.argv[1], sys.argv[2:]
+images = []
+for path in png_paths:
+    width, height, colours, alphas, rows = read_palette_png(path)
+    images.append((width, height, icon_image(width, height, colours, alphas, rows)))
+
+directory = struct.pack("<HHH", 0, 1, len(images))
+offset = len(directory) + 16 * len(images)
+entries = b""
+for width, height, image in images:
+    # Width, height and colour count are single bytes: 0 stands for 256, and 256 colours are written as 0.
+    entries += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 8, len(image), offset)
+    offset += len(image)
+with open(out_path, "wb") as out:
+    out.write(directory + entries + b"".join(image for _, _, image in images))
+PYTHON
+
+echo "Wrote resources/torvane.png and resources/torvane.ico"
