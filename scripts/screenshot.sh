@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Takes docs/screenshot.png: the Qt window under Xvfb after a calculation of 100 to 200.
+# Expects a built tree in build/ (./build.sh test or ./build.sh run makes one).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+program=${1:-build/window/qt/torvane}
+output=${2:-docs/screenshot.png}
+display=:$((90 + RANDOM % 9))
+
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp &
+xvfb=$!
+trap 'kill "$program_pid" "$xvfb" 2>/dev/null || true' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$program" &
+program_pid=$!
+window=$(xdotool search --sync --onlyvisible --name "Информатика")
+sleep 0.5
+
+# Positions in pixels inside the client area, from the layout: start field, end field,
+# then the calculate button.
+xdotool mousemove --window "$window" 420 53 click 1 type 100
+xdotool mousemove --window "$window" 420 93 click 1 type 200
+xdotool mousemove --window "$window" 64 196 click 1
+xdotool mousemove --window "$window" 300 340
+sleep 0.5
+/usr/bin/import -window "$window" "$output"
+echo "Wrote $output"

@@ -1,0 +1,131 @@
+#include "window_driver.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+
+class InputTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fifthTypedCharacterIsRefused_data();
+    void fifthTypedCharacterIsRefused();
+    void pasteKeepsWhatFitsTheLimit_data();
+    void pasteKeepsWhatFitsTheLimit();
+    void programTextIsShownWholeAndOnlyShrinksByHand();
+    void statementRefusesTypingButCanBeCopied();
+    void windowCannotBeResized();
+    void focusStartsOnStatementAndTabFollowsTheLayout();
+};
+
+void InputTest::fifthTypedCharacterIsRefused_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::newRow("start") << 0;
+    QTest::newRow("end") << 1;
+    QTest::newRow("total") << 2;
+}
+
+void InputTest::fifthTypedCharacterIsRefused()
+{
+    QFETCH(int, field);
+    WindowDriver driver;
+    driver.type(field, QStringLiteral("12345"));
+    QCOMPARE(driver.field(field)->text(), QStringLiteral("1234"));
+    // Typing in the middle of a full field is refused too, not shifted out at the end.
+    driver.field(field)->setCursorPosition(0);
+    QTest::keyClick(driver.field(field), Qt::Key_9);
+    QCOMPARE(driver.field(field)->text(), QStringLiteral("1234"));
+}
+
+void InputTest::pasteKeepsWhatFitsTheLimit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty field") << "" << 0 << "123456" << "1234";
+    QTest::newRow("after two") << "12" << 2 << "abcdef" << "12ab";
+    QTest::newRow("between") << "12" << 1 << "abcdef" << "1ab2";
+    QTest::newRow("full field") << "1234" << 4 << "x" << "1234";
+    QTest::newRow("short paste") << "1" << 1 << "2" << "12";
+}
+
+void InputTest::pasteKeepsWhatFitsTheLimit()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, cursor);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, expected);
+    WindowDriver driver;
+    driver.type(0, typed);
+    driver.field(0)->setCursorPosition(cursor);
+    QApplication::clipboard()->setText(clipboard);
+    QTest::keySequence(driver.field(0), QKeySequence::Paste);
+    QCOMPARE(driver.field(0)->text(), expected);
+}
+
+void InputTest::programTextIsShownWholeAndOnlyShrinksByHand()
+{
+    WindowDriver driver;
+    driver.type(0, QStringLiteral("32e3"));
+    driver.type(1, QStringLiteral("32e3"));
+    driver.press(0);
+    QCOMPARE(driver.field(0)->text(), QStringLiteral("32000"));
+
+    QLineEdit *start = driver.field(0);
+    start->setFocus();
+    start->end(false);
+    QTest::keyClick(start, Qt::Key_1);
+    QCOMPARE(start->text(), QStringLiteral("32000"));
+    QTest::keyClick(start, Qt::Key_Backspace);
+    QCOMPARE(start->text(), QStringLiteral("3200"));
+}
+
+void InputTest::statementRefusesTypingButCanBeCopied()
+{
+    WindowDriver driver;
+    auto *statement = driver.control<QPlainTextEdit>("Text1_0");
+    const QString before = statement->toPlainText();
+    QVERIFY(before.contains(QStringLiteral("Вход: 100; 200  Изход:120,143,168,195")));
+
+    statement->setFocus();
+    QTest::keyClicks(statement, QStringLiteral("abc"));
+    QTest::keyClick(statement, Qt::Key_Delete);
+    QCOMPARE(statement->toPlainText(), before);
+
+    QApplication::clipboard()->clear();
+    QTest::keySequence(statement, QKeySequence::SelectAll);
+    QTest::keySequence(statement, QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), before);
+    QCOMPARE(before.count(QLatin1Char('\n')), 11);
+}
+
+void InputTest::windowCannotBeResized()
+{
+    WindowDriver driver;
+    const QSize laidOut(484, 345);
+    QCOMPARE(driver.window->size(), laidOut);
+    QCOMPARE(driver.window->minimumSize(), laidOut);
+    QCOMPARE(driver.window->maximumSize(), laidOut);
+    driver.window->resize(800, 600);
+    QCOMPARE(driver.window->size(), laidOut);
+}
+
+void InputTest::focusStartsOnStatementAndTabFollowsTheLayout()
+{
+    WindowDriver driver;
+    QVERIFY(QTest::qWaitForWindowActive(driver.window.get()));
+    QStringList visited;
+    for (int step = 0; step < 8; ++step) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        visited << focus->objectName();
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    QCOMPARE(visited, (QStringList{"Text1_0", "List1_0", "Command1_0", "Command1_1", "Text2_0",
+                                   "Text2_1", "Text2_2", "Text1_0"}));
+}
+
+QTEST_MAIN(InputTest)
+#include "input_test.moc"

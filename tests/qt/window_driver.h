@@ -1,0 +1,62 @@
+#pragma once
+
+#include "mainwindow.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+// A freshly started window, and the few moves a user makes on it.
+struct WindowDriver {
+    WindowDriver()
+    {
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    template <typename Widget = QWidget> Widget *control(const char *objectName) const
+    {
+        auto *widget = window->findChild<Widget *>(QLatin1String(objectName));
+        if (!widget)
+            qFatal("no control %s", objectName);
+        return widget;
+    }
+
+    QLineEdit *field(int index) const
+    {
+        return control<QLineEdit>(QStringLiteral("Text2_%1").arg(index).toLatin1().constData());
+    }
+    QListWidget *list() const { return control<QListWidget>("List1_0"); }
+
+    void type(int fieldIndex, const QString &text) const
+    {
+        QLineEdit *edit = field(fieldIndex);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+
+    void press(int buttonIndex) const
+    {
+        auto *button =
+            control<QPushButton>(QStringLiteral("Command1_%1").arg(buttonIndex).toLatin1().constData());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    QStringList lines() const
+    {
+        QStringList result;
+        for (int row = 0; row < list()->count(); ++row)
+            result << list()->item(row)->text();
+        return result;
+    }
+
+    QStringList fields() const { return {field(0)->text(), field(1)->text(), field(2)->text()}; }
+
+    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
+};

@@ -1,0 +1,204 @@
+#include "mainwindow.h"
+
+#include "layout.h"
+#include "typinglimit.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+// Qt lays out in device-independent pixels of 1/96 inch and scales them to the screen itself.
+constexpr int TwipsPerPixel = layout::TwipsPerInch / 96;
+
+int Pixels(int twips) { return (twips + TwipsPerPixel / 2) / TwipsPerPixel; }
+
+QRect Geometry(const layout::Control &control)
+{
+    return {Pixels(control.left), Pixels(control.top), Pixels(control.width),
+            Pixels(control.height)};
+}
+
+QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Tests and tools find a control by its array and index: Text2_0, Command1_1, ...
+QString ObjectName(const layout::Control &control)
+{
+    return QStringLiteral("%1_%2").arg(FromUtf8(control.array)).arg(control.index);
+}
+
+QColor Colour(layout::Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+
+// A push button keeps its colour only under a style sheet; Qt styles may ignore the palette.
+QString ButtonStyle(layout::Rgb rgb)
+{
+    const QColor face = Colour(rgb);
+    return QStringLiteral("QPushButton { background-color: %1; color: black;"
+                          " border: 2px outset %2; }"
+                          "QPushButton:focus { border: 2px outset black; }"
+                          "QPushButton:pressed { background-color: %3; border-style: inset; }")
+        .arg(face.name(), face.lighter(130).name(), face.darker(115).name());
+}
+
+QFont WindowFont()
+{
+    QFont font(FromUtf8(layout::WindowFont.face), layout::WindowFont.pointSize);
+    font.setWeight(static_cast<QFont::Weight>(layout::WindowFont.weight));
+    return font;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
+{
+    setWindowTitle(FromUtf8(layout::MainWindow.caption));
+    setWindowIcon(QIcon(QStringLiteral(":/%1.png").arg(FromUtf8(layout::MainWindow.iconName))));
+    setFont(WindowFont());
+    setFixedSize(Pixels(layout::MainWindow.clientWidth), Pixels(layout::MainWindow.clientHeight));
+
+    for (const layout::Control &control : layout::Controls)
+        createControl(control);
+
+    nameFieldsByTheirLabels();
+    orderFocus();
+    form_.Form_Load();
+}
+
+void MainWindow::createControl(const layout::Control &control)
+{
+    QWidget *widget = nullptr;
+    const QString text = FromUtf8(control.text);
+    const Qt::Alignment alignment =
+        (control.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop;
+
+    switch (control.kind) {
+    case layout::Kind::SingleLineText: {
+        auto *edit = new QLineEdit(this);
+        edit->setAlignment(alignment);
+        auto *limit = new TypingLimit(control.typingLimit, edit);
+        edit->setValidator(limit);
+        limit->setTextWhole(text);
+        edit->setReadOnly(control.readOnly);
+        text2_.at(control.index) = edit;
+        typingLimits_.at(control.index) = limit;
+        widget = edit;
+        break;
+    }
+    case layout::Kind::MultiLineText: {
+        auto *edit = new QPlainTextEdit(this);
+        // Windows edit controls break lines at CR LF; a Qt document breaks them at LF.
+        edit->setPlainText(text.split(QStringLiteral("\r\n")).join(QLatin1Char('\n')).chopped(1));
+        edit->setReadOnly(control.readOnly);
+        edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->setWordWrapMode(QTextOption::WordWrap);
+        edit->setVerticalScrollBarPolicy(control.verticalScrollBar ? Qt::ScrollBarAlwaysOn
+                                                                   : Qt::ScrollBarAsNeeded);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setTabChangesFocus(true);
+        edit->setFocusPolicy(Qt::StrongFocus);
+        widget = edit;
+        break;
+    }
+    case layout::Kind::List: {
+        auto *list = new QListWidget(this);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setSortingEnabled(false);
+        list1_ = list;
+        widget = list;
+        break;
+    }
+    case layout::Kind::PushButton: {
+        auto *button = new QPushButton(text, this);
+        button->setStyleSheet(ButtonStyle(*control.background));
+        const auto index = static_cast<std::int16_t>(control.index);
+        connect(button, &QPushButton::clicked, this, [this, index] { pressButton(index); });
+        widget = button;
+        break;
+    }
+    case layout::Kind::Label: {
+        auto *label = new QLabel(text, this);
+        label->setAlignment(alignment);
+        label->setAutoFillBackground(true);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, Colour(*control.background));
+        label->setPalette(palette);
+        widget = label;
+        break;
+    }
+    }
+
+    widget->setObjectName(ObjectName(control));
+    widget->setGeometry(Geometry(control));
+    if (!control.accessibleName.empty())
+        widget->setAccessibleName(FromUtf8(control.accessibleName));
+}
+
+void MainWindow::nameFieldsByTheirLabels()
+{
+    for (const layout::Control &control : layout::Controls) {
+        if (control.labelledBy < 0)
+            continue;
+        auto *field = findChild<QWidget *>(ObjectName(control));
+        auto *label = findChild<QLabel *>(ObjectName(layout::Find("Label1", control.labelledBy)));
+        label->setBuddy(field);
+        field->setAccessibleName(label->text());
+    }
+}
+
+void MainWindow::orderFocus()
+{
+    QWidget *previous = nullptr;
+    for (const layout::Control *control : layout::FocusOrder()) {
+        auto *widget = findChild<QWidget *>(ObjectName(*control));
+        if (previous)
+            setTabOrder(previous, widget);
+        else
+            widget->setFocus();
+        previous = widget;
+    }
+}
+
+void MainWindow::paintEvent(QPaintEvent *)
+{
+    // Painted rather than set in the palette, which every child would inherit.
+    QPainter(this).fillRect(rect(), Colour(layout::MainWindow.background));
+}
+
+void MainWindow::pressButton(std::int16_t index)
+{
+    // Nothing may be thrown through Qt's event loop.
+    try {
+        form_.Command1_Click(index);
+    } catch (const OverflowError &) {
+        QMessageBox::warning(this, windowTitle(), FromUtf8(layout::OverflowMessage));
+    }
+}
+
+std::string MainWindow::Text(int text2Index) const
+{
+    return text2_.at(text2Index)->text().toStdString();
+}
+
+void MainWindow::SetText(int text2Index, const std::string &text)
+{
+    typingLimits_.at(text2Index)->setTextWhole(QString::fromStdString(text));
+}
+
+void MainWindow::SetLocked(int text2Index, bool locked) { text2_.at(text2Index)->setReadOnly(locked); }
+
+void MainWindow::Clear() { list1_->clear(); }
+
+void MainWindow::AddItem(const std::string &line) { list1_->addItem(QString::fromStdString(line)); }
+
+std::string MainWindow::DecimalSeparator() const { return QLocale().decimalPoint().toStdString(); }

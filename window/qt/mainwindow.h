@@ -1,0 +1,43 @@
+#pragma once
+
+#include "controls.h"
+#include "layout.h"
+#include "torvane.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QLineEdit;
+class QListWidget;
+class TypingLimit;
+
+// The Torvane window on Qt widgets, built from the shared layout table. It only shows and
+// forwards: every decision is the form's.
+class MainWindow : public QWidget, private Controls {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void createControl(const layout::Control &control);
+    void nameFieldsByTheirLabels();
+    void orderFocus();
+    void pressButton(std::int16_t index);
+
+    std::string Text(int text2Index) const override;
+    void SetText(int text2Index, const std::string &text) override;
+    void SetLocked(int text2Index, bool locked) override;
+    void Clear() override;
+    void AddItem(const std::string &line) override;
+    std::string DecimalSeparator() const override;
+
+    std::array<QLineEdit *, 3> text2_{};
+    std::array<TypingLimit *, 3> typingLimits_{};
+    QListWidget *list1_ = nullptr;
+    Torvane form_{*this};
+};

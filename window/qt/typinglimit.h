@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QValidator>
+
+class QLineEdit;
+
+// Limits what the user types or pastes into a line edit, but not what the program sets:
+// QLineEdit::setMaxLength would also cut the program's own longer texts.
+class TypingLimit : public QValidator {
+    Q_OBJECT
+
+public:
+    TypingLimit(int limit, QLineEdit *edit);
+
+    State validate(QString &input, int &position) const override;
+    // Shows a text whole, past the limit.
+    void setTextWhole(const QString &text);
+
+private:
+    int limit_;
+    bool settingText_ = false;
+    QLineEdit *edit_;
+    QString shown_;
+};
