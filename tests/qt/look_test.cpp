@@ -1,6 +1,12 @@
 #include "window_driver.h"
 
+#include "build_settings.h"
+
 #include <QFontInfo>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QImage>
 #include <QMap>
 
@@ -32,6 +38,8 @@ private slots:
     void coloursMatchTheLayout_data();
     void coloursMatchTheLayout();
     void everyControlUsesTheWindowFont();
+    void captionIconAndNamesAreSet();
+    void statementWrapsItsLongLines();
 };
 
 void LookTest::coloursMatchTheLayout_data()
@@ -71,6 +79,37 @@ void LookTest::everyControlUsesTheWindowFont()
         QCOMPARE(font.weight(), 400);
         QVERIFY(!font.italic());
     }
+}
+
+void LookTest::captionIconAndNamesAreSet()
+{
+    WindowDriver driver;
+    QCOMPARE(driver.window->windowTitle(),
+             QStringLiteral(TORVANE_PUBLISHER_URL " Информатика - целочислени частно и остатък"));
+    QVERIFY(driver.window->windowIcon().availableSizes().contains(QSize(32, 32)));
+
+    // A screen reader announces each field by the label beside it.
+    QCOMPARE(driver.field(0)->accessibleName(), QStringLiteral("Начало:"));
+    QCOMPARE(driver.field(1)->accessibleName(), QStringLiteral("Край:"));
+    QCOMPARE(driver.field(2)->accessibleName(), QStringLiteral("Общо:"));
+    QVERIFY(!driver.list()->accessibleName().isEmpty());
+    QVERIFY(!driver.control("Text1_0")->accessibleName().isEmpty());
+}
+
+void LookTest::statementWrapsItsLongLines()
+{
+    WindowDriver driver;
+    auto *statement = driver.control<QPlainTextEdit>("Text1_0");
+    QCOMPARE(statement->document()->blockCount(), 12);
+    const QTextBlock fourth = statement->document()->findBlockByNumber(3);
+    QVERIFY(fourth.layout()->lineCount() > 1);
+    // Broken between words, never inside one.
+    const QTextLine first = fourth.layout()->lineAt(0);
+    const QString text = fourth.text();
+    const int breakAt = first.textStart() + first.textLength();
+    QVERIFY(text.at(breakAt - 1).isSpace() || text.at(breakAt).isSpace());
+    QCOMPARE(statement->horizontalScrollBar()->isVisible(), false);
+    QVERIFY(statement->verticalScrollBar()->isVisible());
 }
 
 QTEST_MAIN(LookTest)
