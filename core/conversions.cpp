@@ -11,7 +11,10 @@ OverflowError::OverflowError() : std::overflow_error("value does not fit a signe
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 int HexDigitValue(char c)
 {
@@ -24,9 +27,15 @@ int HexDigitValue(char c)
     return -1;
 }
 
-int OctalDigitValue(char c) { return c >= '0' && c <= '7' ? c - '0' : -1; }
+int OctalDigitValue(char c)
+{
+    return c >= '0' && c <= '7' ? c - '0' : -1;
+}
 
-bool IsExponentLetter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+bool IsExponentLetter(char c)
+{
+    return c == 'E' || c == 'e' || c == 'D' || c == 'd';
+}
 
 // Walks the text with blanks, tabs and line feeds left out. The end of the text reads as NUL,
 // which continues no number, exactly like a NUL byte inside the text.
@@ -87,7 +96,8 @@ std::int64_t ReadExponent(Cursor in)
     }
     std::int64_t exponent = 0;
     while (IsDigit(in.Peek())) {
-        exponent = exponent >= ExponentLimit / 10 ? ExponentLimit : exponent * 10 + (in.Peek() - '0');
+        exponent =
+            exponent >= ExponentLimit / 10 ? ExponentLimit : exponent * 10 + (in.Peek() - '0');
         in.Advance();
     }
     return negative ? -exponent : exponent;
@@ -178,7 +188,10 @@ std::int16_t AbsInt16(std::int16_t value)
     return static_cast<std::int16_t>(value < 0 ? -value : value);
 }
 
-std::string FormatPlain(std::int32_t value) { return std::to_string(value); }
+std::string FormatPlain(std::int32_t value)
+{
+    return std::to_string(value);
+}
 
 std::string FormatSigned(std::int32_t value)
 {
@@ -197,9 +210,9 @@ struct Significand {
 Significand RoundTo15Digits(double positive)
 {
     char buffer[40];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, positive,
-                                   std::chars_format::scientific, 14)
-                         .ptr;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, positive, std::chars_format::scientific, 14)
+            .ptr;
     const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
     const auto letter = text.find('e');
     std::string digits;

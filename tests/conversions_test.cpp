@@ -64,9 +64,11 @@ TEST(ReadNumberTest, ReadsTheLongestLeadingNumber)
         {"&", 0},
         {"-&H10", 0},
         {"0x10", 0},
-        {"\xef\xbc\x91", 0},  // FULLWIDTH DIGIT ONE is not a digit here
-        {"1\xc3\xa9", 1},     // a non-ASCII letter ends the number
-        {"7\xc2\xa0" "1", 7}, // so does a no-break space: only blank, tab and line feed are dropped
+        {"\xef\xbc\x91", 0}, // FULLWIDTH DIGIT ONE is not a digit here
+        {"1\xc3\xa9", 1},    // a non-ASCII letter ends the number
+        {"7\xc2\xa0"
+         "1",
+         7}, // so does a no-break space: only blank, tab and line feed are dropped
         {"\xff", 0},
     };
     for (const auto &c : cases) {
@@ -98,8 +100,8 @@ TEST(ReadNumberTest, EveryByteAloneReadsAsItsDigitOrZero)
         const double expected = c >= '0' && c <= '9' ? c - '0' : 0;
         EXPECT_EQ(ReadNumber(std::string(1, c)), expected);
         // And it ends a number it follows, unless it continues it.
-        if (c != ' ' && c != '\t' && c != '\n' && !(c >= '0' && c <= '9') && c != '.' &&
-            c != 'e' && c != 'E' && c != 'd' && c != 'D') {
+        if (c != ' ' && c != '\t' && c != '\n' && !(c >= '0' && c <= '9') && c != '.' && c != 'e' &&
+            c != 'E' && c != 'd' && c != 'D') {
             EXPECT_EQ(ReadNumber(std::string("5") + c + "1"), 5);
         }
     }
@@ -111,10 +113,10 @@ TEST(RoundToInt16Test, RoundsHalfToEvenWithinRange)
         double value;
         std::int16_t expected;
     } cases[] = {
-        {0.5, 0},          {1.5, 2},         {2.5, 2},         {3.5, 4},
-        {-0.5, 0},         {-1.5, -2},       {-2.5, -2},       {2.4999999, 2},
-        {2.5000001, 3},    {-2.5000001, -3}, {32767.4, 32767}, {32766.5, 32766},
-        {-32768.5, -32768}, {-32768, -32768}, {0, 0},          {-0.0, 0},
+        {0.5, 0},           {1.5, 2},         {2.5, 2},         {3.5, 4},
+        {-0.5, 0},          {-1.5, -2},       {-2.5, -2},       {2.4999999, 2},
+        {2.5000001, 3},     {-2.5000001, -3}, {32767.4, 32767}, {32766.5, 32766},
+        {-32768.5, -32768}, {-32768, -32768}, {0, 0},           {-0.0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
@@ -124,7 +126,8 @@ TEST(RoundToInt16Test, RoundsHalfToEvenWithinRange)
 
 TEST(RoundToInt16Test, FailsOutsideTheRange)
 {
-    static const double cases[] = {32767.5, 32768, -32768.50001, -32769, 1e9, 9e99,
+    static const double cases[] = {32767.5,  32768,     -32768.50001,
+                                   -32769,   1e9,       9e99,
                                    Infinity, -Infinity, std::numeric_limits<double>::quiet_NaN()};
     for (double value : cases) {
         SCOPED_TRACE(value);
@@ -184,7 +187,9 @@ TEST(FormatBoundTest, WritesIntegersPlainAndFractionsWithTheLocaleSeparator)
         {1.25, ",", "1,25"},
         {1.25, ".", "1.25"},
         {7.5, ",", "7,5"},
-        {2.5, "\xd9\xab", "2\xd9\xab" "5"}, // ARABIC DECIMAL SEPARATOR, two bytes
+        {2.5, "\xd9\xab",
+         "2\xd9\xab"
+         "5"}, // ARABIC DECIMAL SEPARATOR, two bytes
         {123.456, ".", "123.456"},
         {0.1 + 0.2, ".", "0.3"},
         {1.0 / 3, ".", "0.333333333333333"},

@@ -51,7 +51,7 @@ TEST_F(FormTest, CalculateNormalisesTheRangeAndListsTheNumbers)
         {"100", "200", ".", "100", "200", {120, 143, 168, 195}},
         {"200", "100", ".", "100", "200", {120, 143, 168, 195}},
         {"", "", ".", "1", "0", {}},
-        {"1", "3", ".", "1", "3", {}},  // the upper bound is excluded
+        {"1", "3", ".", "1", "3", {}}, // the upper bound is excluded
         {"1", "4", ".", "1", "4", {3}},
         {"3", "9", ".", "3", "9", {3, 8}}, // the lower bound is included
         {"0", "3", ".", "1", "3", {}},

@@ -17,9 +17,8 @@ TEST(LayoutTest, FocusFollowsTabIndicesAndSkipsLabels)
     std::vector<std::string> names;
     for (const layout::Control *control : layout::FocusOrder())
         names.push_back(std::string(control->array) + "(" + std::to_string(control->index) + ")");
-    EXPECT_EQ(names, (std::vector<std::string>{"Text1(0)", "List1(0)", "Command1(0)",
-                                               "Command1(1)", "Text2(0)", "Text2(1)",
-                                               "Text2(2)"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Text1(0)", "List1(0)", "Command1(0)", "Command1(1)",
+                                               "Text2(0)", "Text2(1)", "Text2(2)"}));
 }
 
 TEST(LayoutTest, ControlsStayInsideTheClientAreaAndBarelyOverlap)
@@ -33,10 +32,10 @@ TEST(LayoutTest, ControlsStayInsideTheClientAreaAndBarelyOverlap)
         for (const auto &b : Controls) {
             if (&a == &b)
                 continue;
-            const int overlapX = std::min(a.left + a.width, b.left + b.width) -
-                                 std::max(a.left, b.left);
-            const int overlapY = std::min(a.top + a.height, b.top + b.height) -
-                                 std::max(a.top, b.top);
+            const int overlapX =
+                std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
+            const int overlapY =
+                std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
             EXPECT_FALSE(overlapX > TwipsPerPixel && overlapY > TwipsPerPixel)
                 << "overlaps " << b.array << b.index;
         }

@@ -60,7 +60,10 @@ const std::array<Control, 11> Controls{{
 }};
 // clang-format on
 
-bool TakesFocus(const Control &control) { return control.kind != Kind::Label; }
+bool TakesFocus(const Control &control)
+{
+    return control.kind != Kind::Label;
+}
 
 std::array<const Control *, 7> FocusOrder()
 {

@@ -12,7 +12,10 @@ constexpr BoundValue SmallestLowBound = 1;
 constexpr BoundValue LargestHighBound = 5000;
 
 // The smallest number whose quotient and remainder by i + 1 are both i.
-std::int32_t SameQuotientAndRemainder(std::int32_t i) { return (i + 1) * i + i; }
+std::int32_t SameQuotientAndRemainder(std::int32_t i)
+{
+    return (i + 1) * i + i;
+}
 
 std::string ResultLine(std::int16_t n, std::int32_t i)
 {

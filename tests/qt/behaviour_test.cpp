@@ -106,7 +106,8 @@ void BehaviourTest::commaLocaleRewritesTheFractionThenItsIntegerPart()
     driver.type(0, QStringLiteral("2.5"));
     driver.type(1, QStringLiteral("9"));
     driver.press(0);
-    const QStringList twoLines{QStringLiteral(" 3 =  2* 1 +  1"), QStringLiteral(" 8 =  3* 2 +  2")};
+    const QStringList twoLines{QStringLiteral(" 3 =  2* 1 +  1"),
+                               QStringLiteral(" 8 =  3* 2 +  2")};
     QCOMPARE(driver.fields(), (QStringList{"2,5", "9", "2"}));
     QCOMPARE(driver.lines(), twoLines);
     driver.press(0);

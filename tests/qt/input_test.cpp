@@ -44,11 +44,16 @@ void InputTest::pasteKeepsWhatFitsTheLimit_data()
     QTest::addColumn<int>("cursor");
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty field") << "" << 0 << "123456" << "1234";
-    QTest::newRow("after two") << "12" << 2 << "abcdef" << "12ab";
-    QTest::newRow("between") << "12" << 1 << "abcdef" << "1ab2";
-    QTest::newRow("full field") << "1234" << 4 << "x" << "1234";
-    QTest::newRow("short paste") << "1" << 1 << "2" << "12";
+    QTest::newRow("empty field") << "" << 0 << "123456"
+                                 << "1234";
+    QTest::newRow("after two") << "12" << 2 << "abcdef"
+                               << "12ab";
+    QTest::newRow("between") << "12" << 1 << "abcdef"
+                             << "1ab2";
+    QTest::newRow("full field") << "1234" << 4 << "x"
+                                << "1234";
+    QTest::newRow("short paste") << "1" << 1 << "2"
+                                 << "12";
 }
 
 void InputTest::pasteKeepsWhatFitsTheLimit()

@@ -3,12 +3,12 @@
 #include "build_settings.h"
 
 #include <QFontInfo>
+#include <QImage>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QImage>
-#include <QMap>
 
 namespace {
 
@@ -70,7 +70,8 @@ void LookTest::coloursMatchTheLayout()
 void LookTest::everyControlUsesTheWindowFont()
 {
     WindowDriver driver;
-    for (QWidget *widget : driver.window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QWidget *widget :
+         driver.window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         const QFontInfo font(widget->font());
         QVERIFY2(font.family() == QStringLiteral("Times New Roman") ||
                      font.family() == QStringLiteral("Liberation Serif"),

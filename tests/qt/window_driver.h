@@ -43,8 +43,8 @@ struct WindowDriver {
 
     void press(int buttonIndex) const
     {
-        auto *button =
-            control<QPushButton>(QStringLiteral("Command1_%1").arg(buttonIndex).toLatin1().constData());
+        auto *button = control<QPushButton>(
+            QStringLiteral("Command1_%1").arg(buttonIndex).toLatin1().constData());
         QTest::mouseClick(button, Qt::LeftButton);
     }
 

@@ -18,7 +18,10 @@ namespace {
 // Qt lays out in device-independent pixels of 1/96 inch and scales them to the screen itself.
 constexpr int TwipsPerPixel = layout::TwipsPerInch / 96;
 
-int Pixels(int twips) { return (twips + TwipsPerPixel / 2) / TwipsPerPixel; }
+int Pixels(int twips)
+{
+    return (twips + TwipsPerPixel / 2) / TwipsPerPixel;
+}
 
 QRect Geometry(const layout::Control &control)
 {
@@ -37,7 +40,10 @@ QString ObjectName(const layout::Control &control)
     return QStringLiteral("%1_%2").arg(FromUtf8(control.array)).arg(control.index);
 }
 
-QColor Colour(layout::Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+QColor Colour(layout::Rgb rgb)
+{
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
 
 // A push button keeps its colour only under a style sheet; Qt styles may ignore the palette.
 QString ButtonStyle(layout::Rgb rgb)
@@ -195,10 +201,22 @@ void MainWindow::SetText(int text2Index, const std::string &text)
     typingLimits_.at(text2Index)->setTextWhole(QString::fromStdString(text));
 }
 
-void MainWindow::SetLocked(int text2Index, bool locked) { text2_.at(text2Index)->setReadOnly(locked); }
+void MainWindow::SetLocked(int text2Index, bool locked)
+{
+    text2_.at(text2Index)->setReadOnly(locked);
+}
 
-void MainWindow::Clear() { list1_->clear(); }
+void MainWindow::Clear()
+{
+    list1_->clear();
+}
 
-void MainWindow::AddItem(const std::string &line) { list1_->addItem(QString::fromStdString(line)); }
+void MainWindow::AddItem(const std::string &line)
+{
+    list1_->addItem(QString::fromStdString(line));
+}
 
-std::string MainWindow::DecimalSeparator() const { return QLocale().decimalPoint().toStdString(); }
+std::string MainWindow::DecimalSeparator() const
+{
+    return QLocale().decimalPoint().toStdString();
+}
