@@ -72,11 +72,11 @@ void Torvane::Calculate()
     // then it is far above HighBound, so the answer is an empty list, not an error raised
     // after the fields have already been rewritten.
     std::int32_t i = 1;
-    while (SameQuotientAndRemainder(i) < LowBound)
-        ++i;
-    for (; SameQuotientAndRemainder(i) < HighBound; ++i) {
-        const std::int16_t n = RoundToInt16(SameQuotientAndRemainder(i));
-        controls_.AddItem(ResultLine(n, i));
+    std::int32_t n = SameQuotientAndRemainder(i);
+    while (n < LowBound)
+        n = SameQuotientAndRemainder(++i);
+    for (; n < HighBound; n = SameQuotientAndRemainder(++i)) {
+        controls_.AddItem(ResultLine(RoundToInt16(n), i));
         FoundCount = Increment(FoundCount);
     }
     controls_.SetText(TotalField, FormatPlain(FoundCount));
