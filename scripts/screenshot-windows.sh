@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Takes docs/screenshot-windows.png: Torvane.exe under Wine after a calculation of 100 to 200,
+# typed and pressed from the keyboard as a user would. Needs xdotool and ImageMagick.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/wine-session.sh
+
+output=${1:-docs/screenshot-windows.png}
+
+build_windows
+program_pid=""
+stop() {
+    if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+    stop_wine_session
+}
+trap stop EXIT
+start_display
+start_wine
+# Wine has no Times New Roman of its own; Liberation Serif has the same metrics.
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Times New Roman" \
+    /d "Liberation Serif" /f >/dev/null
+
+wine "$windows_build/window/win32/Torvane.exe" &
+program_pid=$!
+window=$(timeout 60 xdotool search --sync --onlyvisible --name "Информатика")
+sleep 1
+
+# The focus starts on the statement; four Tabs reach the start field, and three back from the
+# end field the calculate button.
+xdotool key --delay 100 Tab Tab Tab Tab
+xdotool type --delay 100 100
+xdotool key Tab
+xdotool type --delay 100 200
+xdotool key --delay 100 shift+Tab shift+Tab shift+Tab space
+sleep 1
+mkdir -p "$(dirname "$output")"
+/usr/bin/import -window "$window" "$output"
+echo "Wrote $output"

@@ -1,0 +1,571 @@
+#include "build_settings.h"
+#include "layout.h"
+#include "main_window.h"
+#include "utf16.h"
+
+#include <windowsx.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+HWND Parent(HWND child)
+{
+    return GetAncestor(child, GA_PARENT);
+}
+
+std::wstring WindowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+RECT RectInParent(HWND child)
+{
+    RECT rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(HWND_DESKTOP, Parent(child), reinterpret_cast<POINT *>(&rect), 2);
+    return rect;
+}
+
+// What the control paints at one point of its client area, drawn into a bitmap that starts
+// out in a colour no control uses, so that a point left unpainted shows.
+COLORREF PaintedColour(HWND control, POINT at)
+{
+    constexpr COLORREF Unpainted = RGB(255, 0, 255);
+    RECT client;
+    GetClientRect(control, &client);
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    const HBRUSH unpainted = CreateSolidBrush(Unpainted);
+    FillRect(dc, &client, unpainted);
+    DeleteBrush(unpainted);
+    if (Parent(control) == GetDesktopWindow())
+        SendMessageW(control, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    else
+        SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
+                     PRF_CLIENT | PRF_ERASEBKGND);
+    const COLORREF colour = GetPixel(dc, at.x, at.y);
+    SelectObject(dc, previous);
+    DeleteBitmap(bitmap);
+    DeleteDC(dc);
+    return colour;
+}
+
+std::wstring SystemDecimalSeparator()
+{
+    wchar_t separator[LOCALE_NAME_MAX_LENGTH]{};
+    GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_SDECIMAL, separator, LOCALE_NAME_MAX_LENGTH);
+    return separator;
+}
+
+// The user's decimal separator, changed for one test and put back afterwards.
+class DecimalSeparatorSetting {
+public:
+    DecimalSeparatorSetting() : original_(SystemDecimalSeparator()) {}
+    ~DecimalSeparatorSetting() { Set(original_); }
+    DecimalSeparatorSetting(const DecimalSeparatorSetting &) = delete;
+    DecimalSeparatorSetting &operator=(const DecimalSeparatorSetting &) = delete;
+
+    static bool Set(const std::wstring &separator)
+    {
+        return SetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator.c_str());
+    }
+
+private:
+    std::wstring original_;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest()
+        : window(GetModuleHandleW(nullptr), [this](HWND owner, const std::wstring &message) {
+              reportedOwners.push_back(owner);
+              reported.push_back(message);
+          })
+    {
+        window.Show(SW_SHOWNORMAL);
+        Pump();
+    }
+
+    ~MainWindowTest() override
+    {
+        if (IsWindow(window.Handle()))
+            DestroyWindow(window.Handle());
+        MSG quit;
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    }
+
+    static HWND ControlOf(const MainWindow &mainWindow, std::string_view array, int index)
+    {
+        return mainWindow.ControlWindow(layout::Find(array, index));
+    }
+    HWND Control(std::string_view array, int index) const
+    {
+        return ControlOf(window, array, index);
+    }
+    HWND Field(int index) const { return Control("Text2", index); }
+
+    // As the message loop hands over what arrives from the keyboard or the mouse.
+    void Deliver(HWND target, UINT message, WPARAM wParam, LPARAM lParam = 0)
+    {
+        MSG arrived{target, message, wParam, lParam, GetTickCount(), {}};
+        window.Deliver(arrived);
+        Pump();
+    }
+
+    void Pump()
+    {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT)
+                quitPosted = true;
+            else
+                window.Deliver(message);
+        }
+    }
+
+    void Type(HWND field, std::wstring_view text)
+    {
+        for (wchar_t character : text)
+            Deliver(field, WM_CHAR, character, 1);
+    }
+
+    // Selects the whole text, as a user does with the mouse, and types over it.
+    void TypeOver(HWND field, std::wstring_view text)
+    {
+        SetFocus(field);
+        Edit_SetSel(field, 0, -1);
+        Type(field, text);
+    }
+
+    void Click(int command1Index)
+    {
+        SendMessageW(Control("Command1", command1Index), BM_CLICK, 0, 0);
+        Pump();
+    }
+
+    std::vector<std::wstring> Lines() const
+    {
+        const HWND list = Control("List1", 0);
+        std::vector<std::wstring> lines;
+        for (int line = 0; line < ListBox_GetCount(list); ++line) {
+            std::wstring text(static_cast<std::size_t>(ListBox_GetTextLen(list, line)) + 1, L'\0');
+            text.resize(static_cast<std::size_t>(ListBox_GetText(list, line, text.data())));
+            lines.push_back(text);
+        }
+        return lines;
+    }
+
+    std::vector<std::wstring> reported;
+    std::vector<HWND> reportedOwners;
+    bool quitPosted = false;
+    MainWindow window;
+};
+
+const std::vector<std::wstring> LinesFrom100To200 = {
+    L" 120 =  11* 10 +  10",
+    L" 143 =  12* 11 +  11",
+    L" 168 =  13* 12 +  12",
+    L" 195 =  14* 13 +  13",
+};
+
+TEST_F(MainWindowTest, TypingIntoAFieldStopsAtFourCharacters)
+{
+    for (int index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        Type(Field(index), L"12345");
+        EXPECT_EQ(WindowText(Field(index)), L"1234");
+    }
+}
+
+TEST_F(MainWindowTest, PastingIntoAFieldKeepsTheFirstFourCharacters)
+{
+    for (int index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        ASSERT_TRUE(OpenClipboard(window.Handle()));
+        EmptyClipboard();
+        const std::wstring pasted = L"123456";
+        const std::size_t bytes = (pasted.size() + 1) * sizeof(wchar_t);
+        const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        std::memcpy(GlobalLock(memory), pasted.c_str(), bytes);
+        GlobalUnlock(memory);
+        ASSERT_TRUE(SetClipboardData(CF_UNICODETEXT, memory));
+        CloseClipboard();
+
+        Deliver(Field(index), WM_PASTE, 0);
+        EXPECT_EQ(WindowText(Field(index)), L"1234");
+    }
+}
+
+TEST_F(MainWindowTest, StatementBoxRefusesTyping)
+{
+    const HWND statement = Control("Text1", 0);
+    const std::wstring before = WindowText(statement);
+    Type(statement, L"x");
+    Deliver(statement, WM_KEYDOWN, VK_DELETE);
+    EXPECT_EQ(WindowText(statement), before);
+}
+
+TEST_F(MainWindowTest, ProgramSetTextIsKeptWholeAndReadBack)
+{
+    static const struct {
+        const char *description;
+        std::string text;
+    } cases[] = {
+        {"longer than the typing limit", "32000"},
+        {"Cyrillic, as UTF-8", "Общо: 4,5"},
+        {"empty", ""},
+    };
+    for (const auto &c : cases) {
+        for (int index : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(c.description) + ", field " + std::to_string(index));
+            window.SetText(index, c.text);
+            EXPECT_EQ(WindowText(Field(index)), Widen(c.text));
+            EXPECT_EQ(window.Text(index), c.text);
+        }
+    }
+    // What the window holds is read as such, whoever put it there.
+    SendMessageW(Field(1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"32000"));
+    EXPECT_EQ(window.Text(1), "32000");
+}
+
+TEST_F(MainWindowTest, CalculateButtonListsTheNumbersInOrder)
+{
+    Type(Field(0), L"100");
+    Type(Field(1), L"200");
+    Click(0);
+    EXPECT_EQ(Lines(), LinesFrom100To200);
+    EXPECT_EQ(WindowText(Field(0)), L"100");
+    EXPECT_EQ(WindowText(Field(1)), L"200");
+    EXPECT_EQ(WindowText(Field(2)), L"4");
+    EXPECT_TRUE(reported.empty());
+
+    // Lines stay in the order added, which sorting them as text would change (" 120" < " 15").
+    TypeOver(Field(0), L"1");
+    TypeOver(Field(1), L"130");
+    Click(0);
+    const std::vector<std::wstring> lines = Lines();
+    ASSERT_EQ(lines.size(), 10u);
+    for (std::size_t line = 1; line < lines.size(); ++line) {
+        SCOPED_TRACE(Narrow(lines[line]));
+        EXPECT_LT(std::stoi(lines[line - 1]), std::stoi(lines[line]));
+    }
+}
+
+TEST_F(MainWindowTest, SpaceOnAFocusedButtonPressesIt)
+{
+    Type(Field(0), L"100");
+    Type(Field(1), L"200");
+    const HWND calculate = Control("Command1", 0);
+    SetFocus(calculate);
+    Deliver(calculate, WM_KEYDOWN, VK_SPACE);
+    Deliver(calculate, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0000001));
+    EXPECT_EQ(Lines(), LinesFrom100To200);
+
+    const HWND clear = Control("Command1", 1);
+    SetFocus(clear);
+    Deliver(clear, WM_KEYDOWN, VK_SPACE);
+    Deliver(clear, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0000001));
+    EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(MainWindowTest, ClearButtonEmptiesTheListAndTheFields)
+{
+    Type(Field(0), L"100");
+    Type(Field(1), L"200");
+    Click(0);
+    ASSERT_EQ(Lines().size(), 4u);
+    Click(1);
+    EXPECT_TRUE(Lines().empty());
+    for (int index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(WindowText(Field(index)), L"");
+    }
+}
+
+TEST_F(MainWindowTest, EndValueOutOfRangeIsReportedAndChangesNothing)
+{
+    Type(Field(0), L"100");
+    Type(Field(1), L"200");
+    Click(0);
+    TypeOver(Field(1), L"9e99");
+    TypeOver(Field(2), L"77");
+
+    Click(0);
+
+    ASSERT_TRUE(IsWindow(window.Handle()));
+    EXPECT_EQ(reported, std::vector<std::wstring>{Widen(layout::OverflowMessage)});
+    EXPECT_EQ(reportedOwners, std::vector<HWND>{window.Handle()});
+    EXPECT_EQ(WindowText(Field(0)), L"100");
+    EXPECT_EQ(WindowText(Field(1)), L"9e99");
+    EXPECT_EQ(WindowText(Field(2)), L"77");
+    EXPECT_EQ(Lines(), LinesFrom100To200);
+
+    // The window goes on working after the report.
+    TypeOver(Field(1), L"150");
+    Click(0);
+    EXPECT_EQ(Lines().size(), 2u);
+    EXPECT_EQ(reported.size(), 1u);
+}
+
+TEST_F(MainWindowTest, DecimalSeparatorIsTheUsersAtEachPress)
+{
+    DecimalSeparatorSetting setting;
+    for (const std::wstring separator : {L",", L"\u066B", L"."}) {
+        SCOPED_TRACE(Narrow(separator));
+        ASSERT_TRUE(DecimalSeparatorSetting::Set(separator));
+        ASSERT_EQ(SystemDecimalSeparator(), separator);
+        TypeOver(Field(0), L"2.5");
+        TypeOver(Field(1), L"9");
+        Click(0);
+        EXPECT_EQ(WindowText(Field(0)), L"2" + separator + L"5");
+        EXPECT_EQ(Lines().size(), 2u);
+    }
+}
+
+TEST_F(MainWindowTest, FocusStartsOnTheStatementBox)
+{
+    EXPECT_EQ(GetFocus(), Control("Text1", 0));
+}
+
+TEST_F(MainWindowTest, TabMovesTheFocusInTabIndexOrder)
+{
+    std::vector<HWND> expected;
+    for (const layout::Control *control : layout::FocusOrder())
+        expected.push_back(window.ControlWindow(*control));
+    expected.push_back(expected.front()); // and round again
+
+    SetFocus(expected.front());
+    std::vector<HWND> visited{GetFocus()};
+    for (std::size_t step = 1; step < expected.size(); ++step) {
+        Deliver(GetFocus(), WM_KEYDOWN, VK_TAB);
+        Deliver(GetFocus(), WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC0000001));
+        visited.push_back(GetFocus());
+    }
+    EXPECT_EQ(visited, expected);
+
+    // Labels take no focus, so the dialog walk never stops on one.
+    std::vector<HWND> walked{expected.front()};
+    for (std::size_t step = 1; step < expected.size(); ++step)
+        walked.push_back(GetNextDlgTabItem(window.Handle(), walked.back(), FALSE));
+    EXPECT_EQ(walked, expected);
+}
+
+TEST_F(MainWindowTest, EscapeDoesNotCloseTheWindow)
+{
+    for (const char *array : {"Text1", "Text2", "List1", "Command1"}) {
+        SCOPED_TRACE(array);
+        const HWND control = Control(array, 0);
+        SetFocus(control);
+        Deliver(control, WM_KEYDOWN, VK_ESCAPE);
+        Deliver(control, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0000001));
+        EXPECT_TRUE(IsWindow(window.Handle()));
+        EXPECT_FALSE(quitPosted);
+    }
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowEndsTheMessageLoop)
+{
+    SendMessageW(window.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(window.Handle()));
+    EXPECT_EQ(window.Handle(), nullptr);
+    Pump();
+    EXPECT_TRUE(quitPosted);
+}
+
+TEST_F(MainWindowTest, EachLabelComesJustBeforeTheFieldItNames)
+{
+    for (const layout::Control &control : layout::Controls) {
+        if (control.labelledBy < 0)
+            continue;
+        SCOPED_TRACE(std::string(control.array) + "(" + std::to_string(control.index) + ")");
+        EXPECT_EQ(GetWindow(window.ControlWindow(control), GW_HWNDPREV),
+                  Control("Label1", control.labelledBy));
+    }
+}
+
+TEST_F(MainWindowTest, WindowHasAFixedBorderAndTheCaptionFromTheTable)
+{
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window.Handle(), GWL_STYLE));
+    EXPECT_FALSE(style & WS_THICKFRAME);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_EQ(WindowText(window.Handle()), Widen(layout::MainWindow.caption));
+    EXPECT_EQ(SendMessageW(window.Handle(), WM_NCHITTEST, 0,
+                           [&] {
+                               RECT frame;
+                               GetWindowRect(window.Handle(), &frame);
+                               return MAKELPARAM(frame.right - 1, frame.bottom - 1);
+                           }()),
+              HTBORDER);
+}
+
+TEST_F(MainWindowTest, ClientAreaIs484By345PixelsAt96Dpi)
+{
+    ASSERT_EQ(GetDpiForWindow(window.Handle()), 96u);
+    RECT client;
+    GetClientRect(window.Handle(), &client);
+    EXPECT_EQ(client.right, 484);
+    EXPECT_EQ(client.bottom, 345);
+}
+
+TEST_F(MainWindowTest, StatementWrapsAtTheBoxWidth)
+{
+    const HWND statement = Control("Text1", 0);
+    EXPECT_EQ(WindowText(statement), Widen(layout::Find("Text1", 0).text));
+    // Unwrapped, the box counts the twelve lines and the empty one after the last line break.
+    EXPECT_GT(Edit_GetLineCount(statement), 13);
+}
+
+TEST_F(MainWindowTest, ControlsFollowTheWindowDpi)
+{
+    const auto check = [this](UINT dpi) {
+        const auto scale = [dpi](int twips) {
+            return MulDiv(twips, static_cast<int>(dpi), layout::TwipsPerInch);
+        };
+        for (const layout::Control &control : layout::Controls) {
+            SCOPED_TRACE(std::string(control.array) + "(" + std::to_string(control.index) + ")");
+            const HWND child = window.ControlWindow(control);
+            const RECT rect = RectInParent(child);
+            EXPECT_EQ(rect.left, scale(control.left));
+            EXPECT_EQ(rect.top, scale(control.top));
+            EXPECT_EQ(rect.right - rect.left, scale(control.width));
+            EXPECT_EQ(rect.bottom - rect.top, scale(control.height));
+
+            LOGFONTW font{};
+            ASSERT_TRUE(GetObjectW(GetWindowFont(child), sizeof font, &font));
+            EXPECT_EQ(font.lfHeight,
+                      -MulDiv(layout::WindowFont.pointSize, static_cast<int>(dpi), 72));
+            EXPECT_EQ(font.lfWeight, layout::WindowFont.weight);
+            EXPECT_EQ(font.lfCharSet, layout::WindowFont.characterSet);
+            EXPECT_EQ(Narrow(font.lfFaceName), layout::WindowFont.face);
+        }
+    };
+    {
+        SCOPED_TRACE("at start");
+        check(GetDpiForWindow(window.Handle()));
+    }
+    for (UINT dpi : {120u, 144u, 96u}) {
+        SCOPED_TRACE(dpi);
+        RECT suggested{40, 30, 40 + MulDiv(500, static_cast<int>(dpi), 96),
+                       30 + MulDiv(380, static_cast<int>(dpi), 96)};
+        SendMessageW(window.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        RECT frame;
+        GetWindowRect(window.Handle(), &frame);
+        EXPECT_TRUE(EqualRect(&frame, &suggested));
+        check(dpi);
+    }
+}
+
+TEST_F(MainWindowTest, ControlsShowTheTableColours)
+{
+    const COLORREF systemWindow = GetSysColor(COLOR_WINDOW);
+    const auto tableColour = [](std::string_view array, int index) {
+        const layout::Rgb rgb = *layout::Find(array, index).background;
+        return RGB(rgb.red, rgb.green, rgb.blue);
+    };
+    const auto background = layout::MainWindow.background;
+    window.SetLocked(0, true);
+
+    static const struct {
+        const char *array;
+        int index;
+    } tableColoured[] = {
+        {"Command1", 0}, {"Command1", 1}, {"Label1", 0},
+        {"Label1", 1},   {"Label1", 2},   {"Label1", 3},
+    };
+    for (const auto &c : tableColoured) {
+        SCOPED_TRACE(std::string(c.array) + "(" + std::to_string(c.index) + ")");
+        const HWND control = Control(c.array, c.index);
+        RECT client;
+        GetClientRect(control, &client);
+        // Below the caption, inside a button's edge and outside its focus rectangle.
+        const POINT beside{3, client.bottom - 3};
+        EXPECT_EQ(PaintedColour(control, beside), tableColour(c.array, c.index));
+    }
+
+    static const struct {
+        const char *array;
+        int index;
+        const char *why;
+    } systemColoured[] = {
+        {"Text1", 0, "read-only multi-line"},
+        {"Text2", 0, "locked just now"},
+        {"Text2", 2, "unlocked at load"},
+        {"List1", 0, "list"},
+    };
+    for (const auto &c : systemColoured) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(PaintedColour(Control(c.array, c.index), {0, 1}), systemWindow);
+    }
+
+    EXPECT_EQ(PaintedColour(window.Handle(), {2, 2}),
+              RGB(background.red, background.green, background.blue));
+}
+
+TEST(TorvaneExecutable, CarriesItsVersionMetadata)
+{
+    const wchar_t *program = L".\\Torvane.exe";
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(program, &ignored);
+    ASSERT_GT(size, 0u) << "run beside Torvane.exe";
+    std::vector<unsigned char> data(size);
+    ASSERT_TRUE(GetFileVersionInfoW(program, 0, size, data.data()));
+
+    VS_FIXEDFILEINFO *fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(data.data(), L"\\", reinterpret_cast<void **>(&fixed), &length));
+    const DWORD version = MAKELONG(TORVANE_VERSION_MINOR, TORVANE_VERSION_MAJOR);
+    EXPECT_EQ(fixed->dwFileVersionMS, version);
+    EXPECT_EQ(fixed->dwProductVersionMS, version);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+
+    // Readers find the strings through the translation, so it must name their block.
+    struct Translation {
+        WORD language;
+        WORD codePage;
+    } *translation = nullptr;
+    ASSERT_TRUE(VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation",
+                               reinterpret_cast<void **>(&translation), &length));
+    ASSERT_GE(length, sizeof *translation);
+    wchar_t block[64];
+    swprintf(block, 64, L"\\StringFileInfo\\%04X%04X\\", translation->language,
+             translation->codePage);
+
+    static const struct {
+        const wchar_t *name;
+        std::wstring value;
+    } cases[] = {
+        {L"FileVersion", L"1.00"},
+        {L"ProductVersion", L"1.00"},
+        {L"Comments", L"Torvane"},
+        {L"FileDescription", L"Torvane"},
+        {L"ProductName", L"Torvane"},
+        {L"InternalName", L"Torvane"},
+        {L"OriginalFilename", L"Torvane.exe"},
+        {L"CompanyName", Widen(TORVANE_PUBLISHER_URL)},
+        {L"LegalCopyright", Widen(TORVANE_PUBLISHER_URL)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(Narrow(std::wstring(block) + c.name));
+        wchar_t *value = nullptr;
+        ASSERT_TRUE(VerQueryValueW(data.data(), (std::wstring(block) + c.name).c_str(),
+                                   reinterpret_cast<void **>(&value), &length));
+        EXPECT_EQ(std::wstring(value), c.value);
+    }
+}
+
+} // namespace
