@@ -11,7 +11,7 @@ if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
 native_packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev fonts-liberation
     libgl-dev)
-test_packages=(xvfb xauth)
+test_packages=(xvfb xauth g++-mingw-w64-x86-64-posix wine wine64 x11-utils)
 
 install_missing() {
     local missing=() package
@@ -50,6 +50,7 @@ test_native() {
 run_tests() {
     install_missing "${native_packages[@]}" "${test_packages[@]}"
     test_native
+    scripts/test-windows.sh
 }
 
 case "${1:-}" in
