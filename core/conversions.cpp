@@ -140,8 +140,8 @@ double ReadDecimal(Cursor in)
 
     std::string number = integer.empty() ? "0" : integer;
     if (!fraction.empty())
-        number += "." + fraction;
-    number += "e" + std::to_string(exponent);
+        number.append(".").append(fraction);
+    number.append("e").append(std::to_string(exponent));
 
     double value = 0.0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
@@ -195,7 +195,7 @@ std::string FormatPlain(std::int32_t value)
 
 std::string FormatSigned(std::int32_t value)
 {
-    return value < 0 ? FormatPlain(value) : " " + FormatPlain(value);
+    return std::string(value < 0 ? "" : " ").append(FormatPlain(value));
 }
 
 namespace {
@@ -230,7 +230,7 @@ Significand RoundTo15Digits(double positive)
 std::string FixedNotation(const Significand &s, std::string_view separator)
 {
     if (s.exponent < 0)
-        return "0" + std::string(separator) + std::string(-s.exponent - 1, '0') + s.digits;
+        return std::string("0").append(separator).append(-s.exponent - 1, '0').append(s.digits);
     const auto integerLength = static_cast<std::size_t>(s.exponent) + 1;
     if (s.digits.size() <= integerLength)
         return s.digits + std::string(integerLength - s.digits.size(), '0');
