@@ -11,7 +11,8 @@ if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
 native_packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev fonts-liberation
     libgl-dev)
-test_packages=(xvfb xauth g++-mingw-w64-x86-64-posix wine wine64 x11-utils
+test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14
+    g++-mingw-w64-x86-64-posix wine wine64 x11-utils
     desktop-file-utils appstream dpkg-dev file xdotool unzip)
 
 install_missing() {
@@ -52,6 +53,8 @@ run_tests() {
     install_missing "${native_packages[@]}" "${test_packages[@]}"
     test_native
     scripts/test-windows.sh
+    scripts/test-sanitized.sh
+    scripts/fuzz.sh 60
     scripts/test-packages.sh build
 }
 
