@@ -45,6 +45,10 @@ run_program() {
 }
 
 test_native() {
+    # The form and its conversions need no toolkit: they must build with Qt switched off.
+    cmake -S . -B build-core -DCMAKE_BUILD_TYPE=Release -DTORVANE_WERROR=ON -DTORVANE_QT=OFF \
+        -DTORVANE_TESTS=OFF
+    cmake --build build-core -j "$jobs"
     build_native
     QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
 }
