@@ -183,12 +183,21 @@ void MainWindow::paintEvent(QPaintEvent *)
 
 void MainWindow::pressButton(std::int16_t index)
 {
+    bool overflowed = false;
     // Nothing may be thrown through Qt's event loop.
     try {
         form_.Command1_Click(index);
     } catch (const OverflowError &) {
-        QMessageBox::warning(this, windowTitle(), FromUtf8(layout::OverflowMessage));
+        overflowed = true;
     }
+    // The form's lines reach the list in one insertion: inserting 69 rows at once costs the
+    // list about a third of what 69 insertions of one row do.
+    if (!addedLines_.isEmpty()) {
+        list1_->addItems(addedLines_);
+        addedLines_.clear();
+    }
+    if (overflowed)
+        QMessageBox::warning(this, windowTitle(), FromUtf8(layout::OverflowMessage));
 }
 
 std::string MainWindow::Text(int text2Index) const
@@ -208,12 +217,13 @@ void MainWindow::SetLocked(int text2Index, bool locked)
 
 void MainWindow::Clear()
 {
+    addedLines_.clear();
     list1_->clear();
 }
 
 void MainWindow::AddItem(const std::string &line)
 {
-    list1_->addItem(QString::fromStdString(line));
+    addedLines_.append(QString::fromStdString(line));
 }
 
 std::string MainWindow::DecimalSeparator() const

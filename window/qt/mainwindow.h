@@ -4,6 +4,7 @@
 #include "layout.h"
 #include "torvane.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -39,5 +40,6 @@ private:
     std::array<QLineEdit *, 3> text2_{};
     std::array<TypingLimit *, 3> typingLimits_{};
     QListWidget *list1_ = nullptr;
+    QStringList addedLines_; // added by the form, not yet shown in list1_
     Torvane form_{*this};
 };

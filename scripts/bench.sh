@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds the benchmarks into build-bench/ (Release) and runs them, printing ratios measured side
+# by side in one run: Torvane's start-up under one Xvfb against an empty Qt window and against one
+# showing a single label, and one press of «Изчисли» against the plain list insertions it makes.
+#   scripts/bench.sh [pairs]   start-up pairs, 20 by default
+#   BENCH_CALLGRIND=1 scripts/bench.sh   also counts instructions under callgrind, the same on
+#                                        every run: start-ups up to the first drawing, presses
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build-bench
+pairs=${1:-20}
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+packages=(cmake make g++ pkg-config qt6-base-dev fonts-liberation libgl-dev libgtest-dev
+    libbenchmark-dev libx11-dev libxdamage-dev xvfb xauth valgrind)
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
+        missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -q
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+        "${missing[@]}"
+fi
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTORVANE_BENCH=ON
+cmake --build "$build" -j "$(nproc)" \
+    --target torvane empty_window label_window startup_bench click_bench
+
+# Xvfb picks a free display and writes its number once it accepts clients.
+coproc XVFB { exec Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp 2>/dev/null; }
+trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
+read -r display_number <&"${XVFB[0]}"
+export DISPLAY=:$display_number
+
+for yardstick in empty_window label_window; do
+    echo
+    "$build/bench/startup_bench" --runs "$pairs" "$build/window/qt/torvane" "$build/bench/$yardstick"
+    if [ -n "${BENCH_CALLGRIND:-}" ]; then
+        "$build/bench/startup_bench" --callgrind "$build/callgrind" \
+            "$build/window/qt/torvane" "$build/bench/$yardstick"
+    fi
+done
+
+echo
+QT_QPA_PLATFORM=offscreen "$build/bench/click_bench"
+if [ -n "${BENCH_CALLGRIND:-}" ]; then
+    profiles=$build/callgrind/click
+    rm -rf "$profiles"
+    mkdir -p "$profiles"
+    QT_QPA_PLATFORM=offscreen valgrind -q --tool=callgrind \
+        --callgrind-out-file="$profiles/click.%p" "$build/bench/click_bench"
+    for profile in "$profiles"/click.*.*; do
+        echo "$(sed -n 's/^desc: Trigger: Client Request: //p' "$profile")" \
+            "$(sed -n 's/^summary: //p' "$profile")"
+    done | awk '{ count[$1] = $2 }
+        END {
+            printf "instructions, CalculateOnTheWindow / AddItemOnTheList: %.3f\n",
+                count["CalculateOnTheWindow"] / count["AddItemOnTheList"]
+            printf "instructions, CalculateOnTestDouble / AddItemOnTheList: %.3f\n",
+                count["CalculateOnTestDouble"] / count["AddItemOnTheList"]
+        }'
+fi
