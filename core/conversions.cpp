@@ -195,7 +195,11 @@ std::string FormatPlain(std::int32_t value)
 
 std::string FormatSigned(std::int32_t value)
 {
-    return std::string(value < 0 ? "" : " ").append(FormatPlain(value));
+    // Built in place: a result line takes four of these, and a press makes up to 69 lines.
+    char buffer[12] = {' '};
+    char *const digits = value < 0 ? buffer : buffer + 1;
+    const auto end = std::to_chars(digits, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
 }
 
 namespace {

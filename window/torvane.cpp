@@ -19,8 +19,16 @@ std::int32_t SameQuotientAndRemainder(std::int32_t i)
 
 std::string ResultLine(std::int16_t n, std::int32_t i)
 {
-    return FormatSigned(n) + " = " + FormatSigned(i + 1) + "*" + FormatSigned(i) + " + " +
-           FormatSigned(i);
+    std::string line;
+    line.reserve(32);
+    line.append(FormatSigned(n))
+        .append(" = ")
+        .append(FormatSigned(i + 1))
+        .append("*")
+        .append(FormatSigned(i))
+        .append(" + ")
+        .append(FormatSigned(i));
+    return line;
 }
 
 std::int16_t Increment(std::int16_t count)
