@@ -6,8 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 jobs=$(nproc)
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+. scripts/install-missing.sh
 
 native_packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev fonts-liberation
     libgl-dev)
@@ -15,22 +14,8 @@ test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14
     g++-mingw-w64-x86-64-posix wine wine64 x11-utils
     desktop-file-utils appstream dpkg-dev file xdotool unzip)
 
-install_missing() {
-    local missing=() package
-    for package in "$@"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
-            missing+=("$package")
-    done
-    if [ ${#missing[@]} -gt 0 ]; then
-        echo "Installing: ${missing[*]}"
-        $sudo apt-get update -q
-        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-            "${missing[@]}"
-    fi
-}
-
 build_native() {
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTORVANE_WERROR=ON "$@"
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTORVANE_WERROR=ON -DTORVANE_QT=ON
     cmake --build build -j "$jobs"
 }
 

@@ -10,22 +10,9 @@ cd "$(dirname "$0")/.."
 
 build=build-bench
 pairs=${1:-20}
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-
-packages=(cmake make g++ pkg-config qt6-base-dev fonts-liberation libgl-dev libgtest-dev
-    libbenchmark-dev libx11-dev libxdamage-dev xvfb xauth valgrind)
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
-        missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    $sudo apt-get update -q
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-        "${missing[@]}"
-fi
+. scripts/install-missing.sh
+install_missing cmake make g++ pkg-config qt6-base-dev fonts-liberation libgl-dev libgtest-dev \
+    libbenchmark-dev libx11-dev libxdamage-dev xvfb xauth valgrind
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTORVANE_BENCH=ON
 cmake --build "$build" -j "$(nproc)" \

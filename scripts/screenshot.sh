@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+. scripts/install-missing.sh
+install_missing xvfb x11-utils xdotool imagemagick
+
 program=${1:-build/window/qt/torvane}
 output=${2:-docs/screenshot.png}
 display=:$((90 + RANDOM % 9))
