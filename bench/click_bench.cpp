@@ -6,6 +6,7 @@
 // each ratio pairs equal repetitions.
 #include "fake_controls.h"
 #include "mainwindow.h"
+#include "statistics.h"
 #include "torvane.h"
 
 #include <QApplication>
@@ -129,16 +130,6 @@ public:
 
     std::map<std::string, std::vector<double>> timesByName;
 };
-
-double Quantile(std::vector<double> values, double q)
-{
-    std::sort(values.begin(), values.end());
-    const double position = q * static_cast<double>(values.size() - 1);
-    const auto below = static_cast<std::size_t>(position);
-    const std::size_t above = std::min(below + 1, values.size() - 1);
-    return values[below] +
-           (values[above] - values[below]) * (position - static_cast<double>(below));
-}
 
 void PrintRatio(const PairingReporter &reporter, const std::string &numerator,
                 const std::string &denominator)

@@ -6,6 +6,8 @@
 // Runs alternate program and yardstick, so that both meet the same machine load; each ratio is
 // taken between neighbouring runs. With --callgrind each starts once under valgrind instead and
 // the ratio is of executed instructions, which repeats exactly from run to run.
+#include "statistics.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
@@ -187,16 +189,6 @@ Run StartOnce(Session &session, const std::string &program)
     return {MillisecondsSince(start, firstDrawn),
             Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime),
             static_cast<double>(usage.ru_maxrss), child};
-}
-
-double Quantile(std::vector<double> values, double q)
-{
-    std::sort(values.begin(), values.end());
-    const double position = q * static_cast<double>(values.size() - 1);
-    const auto below = static_cast<std::size_t>(position);
-    const std::size_t above = std::min(below + 1, values.size() - 1);
-    return values[below] +
-           (values[above] - values[below]) * (position - static_cast<double>(below));
 }
 
 void PrintRow(const char *what, const char *unit, const std::vector<Run> &program,
