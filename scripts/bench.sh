@@ -18,11 +18,9 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTORVANE_BENCH=ON
 cmake --build "$build" -j "$(nproc)" \
     --target torvane empty_window label_window startup_bench click_bench
 
-# Xvfb picks a free display and writes its number once it accepts clients.
-coproc XVFB { exec Xvfb -displayfd 1 -screen 0 800x600x24 -nolisten tcp 2>/dev/null; }
-trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
-read -r display_number <&"${XVFB[0]}"
-export DISPLAY=:$display_number
+. scripts/xvfb.sh
+trap stop_xvfb EXIT
+start_xvfb
 
 for yardstick in empty_window label_window; do
     echo

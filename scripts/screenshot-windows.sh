@@ -14,7 +14,7 @@ stop() {
     stop_wine_session
 }
 trap stop EXIT
-start_display
+start_xvfb
 start_wine
 # Wine has no Times New Roman of its own; Liberation Serif has the same metrics.
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Times New Roman" \

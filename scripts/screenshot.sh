@@ -9,13 +9,10 @@ install_missing xvfb x11-utils xdotool imagemagick
 
 program=${1:-build/window/qt/torvane}
 output=${2:-docs/screenshot.png}
-display=:$((90 + RANDOM % 9))
-
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp &
-xvfb=$!
-trap 'kill "$program_pid" "$xvfb" 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+. scripts/xvfb.sh
+program_pid=""
+trap 'if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi; stop_xvfb' EXIT
+start_xvfb
 
 "$program" &
 program_pid=$!

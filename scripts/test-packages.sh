@@ -25,12 +25,12 @@ cache_value() { # tree, variable
 }
 
 work=$(mktemp -d)
-xvfb_pid=""
+source scripts/xvfb.sh
 program_pid=""
 installed_here=""
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    stop_xvfb
     if [ -n "$installed_here" ]; then
         $sudo env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q torvane >/dev/null || true
     fi
@@ -83,16 +83,7 @@ installed_here=yes
 [ "$(dpkg-query -W -f='${Version}' torvane)" = "$version" ] || fail "torvane $version is not installed"
 [ "$(dpkg-query -S /usr/bin/torvane | cut -d: -f1)" = torvane ] || fail "/usr/bin/torvane is not the package's"
 
-display_file="$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$display_file" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-[ -s "$display_file" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$(head -n 1 "$display_file")"
+start_xvfb || fail "Xvfb did not start"
 
 env -u QT_QPA_PLATFORM /usr/bin/torvane &
 program_pid=$!

@@ -7,6 +7,6 @@ source scripts/wine-session.sh
 
 build_windows
 trap stop_wine_session EXIT
-start_display
+start_xvfb
 start_wine
 ctest --test-dir "$windows_build" --output-on-failure

@@ -10,32 +10,11 @@ build_windows() {
     cmake --build "$windows_build" -j "$(nproc)"
 }
 
-xvfb_pid=""
+source scripts/xvfb.sh
 
 stop_wine_session() {
     if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-}
-
-start_display() {
-    local display=97
-    while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do
-        display=$((display + 1))
-    done
-    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$display"
-    local tries
-    for tries in $(seq 50); do
-        if xdpyinfo >/dev/null 2>&1; then return 0; fi
-        if ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
-        sleep 0.2
-    done
-    echo "Xvfb did not start on $DISPLAY" >&2
-    return 1
+    stop_xvfb
 }
 
 start_wine() {

@@ -1,0 +1,34 @@
+# Sourced by the scripts that need an X display of their own. start_xvfb starts Xvfb on a free
+# display, waits until it takes clients and exports DISPLAY; stop_xvfb ends it again.
+# shellcheck shell=bash
+
+xvfb_pid=""
+
+start_xvfb() {
+    local numbers
+    numbers=$(mktemp)
+    # Xvfb writes the display number it chose once it accepts connections.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numbers" 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        if [ -s "$numbers" ]; then
+            DISPLAY=":$(head -n 1 "$numbers")"
+            export DISPLAY
+            rm -f "$numbers"
+            return 0
+        fi
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    rm -f "$numbers"
+    echo "Xvfb did not start" >&2
+    return 1
+}
+
+stop_xvfb() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+    fi
+}
