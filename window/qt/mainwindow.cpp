@@ -183,21 +183,19 @@ void MainWindow::paintEvent(QPaintEvent *)
 
 void MainWindow::pressButton(std::int16_t index)
 {
-    bool overflowed = false;
-    // Nothing may be thrown through Qt's event loop.
+    // Nothing may be thrown through Qt's event loop. The overflow arises before the form has
+    // changed anything, so no lines are waiting when it does.
     try {
         form_.Command1_Click(index);
+        // The form's lines reach the list in one insertion: inserting 69 rows at once costs
+        // the list about a third of what 69 insertions of one row do.
+        if (!addedLines_.isEmpty()) {
+            list1_->addItems(addedLines_);
+            addedLines_.clear();
+        }
     } catch (const OverflowError &) {
-        overflowed = true;
-    }
-    // The form's lines reach the list in one insertion: inserting 69 rows at once costs the
-    // list about a third of what 69 insertions of one row do.
-    if (!addedLines_.isEmpty()) {
-        list1_->addItems(addedLines_);
-        addedLines_.clear();
-    }
-    if (overflowed)
         QMessageBox::warning(this, windowTitle(), FromUtf8(layout::OverflowMessage));
+    }
 }
 
 std::string MainWindow::Text(int text2Index) const
