@@ -45,6 +45,7 @@ run_tests() {
     scripts/test-sanitized.sh
     scripts/fuzz.sh 60
     scripts/test-packages.sh build
+    scripts/test-msi.sh
 }
 
 case "${1:-}" in
