@@ -135,6 +135,9 @@ check_installed() { # version, product code
 shown [HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Torvane]"
     [ "$(apps_entries_shown)" = "$expected" ] ||
         fail "Apps & features does not list Torvane once: $(apps_entries_shown)"
+    # Wine's own Add/Remove Programs lists what a user sees: key|||name.
+    [ "$(wine uninstaller --list | tr -d '\r')" = "Torvane|||Torvane" ] ||
+        fail "Wine's Add/Remove Programs lists: $(wine uninstaller --list)"
     ! registry 'HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall' |
         grep -q Torvane || fail "an entry for Torvane in the 32-bit registry"
     [ "$(entry_value DisplayVersion)" = "\"$1\"" ] || fail "DisplayVersion is not $1"
