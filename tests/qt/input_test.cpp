@@ -30,6 +30,8 @@ private slots:
     void programTextIsShownWholeAndOnlyShrinksByHand();
     void statementRefusesTypingButCanBeCopied();
     void windowCannotBeResized();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void focusStartsOnStatementAndTabFollowsTheLayout();
 };
 
@@ -195,6 +197,36 @@ void InputTest::focusStartsOnStatementAndTabFollowsTheLayout()
     }
     QCOMPARE(visited, (QStringList{"Text1_0", "List1_0", "Command1_0", "Command1_1", "Text2_0",
                                    "Text2_1", "Text2_2", "Text1_0"}));
+}
+
+void InputTest::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QStringList>("fields");
+    const QStringList calculated{"100", "200", "4"};
+    const QStringList cleared{"", "", ""};
+    QTest::newRow("Return on calculate") << int(Qt::Key_Return) << 0 << calculated;
+    QTest::newRow("keypad Enter on calculate") << int(Qt::Key_Enter) << 0 << calculated;
+    QTest::newRow("Return on clear") << int(Qt::Key_Return) << 1 << cleared;
+    QTest::newRow("keypad Enter on clear") << int(Qt::Key_Enter) << 1 << cleared;
+}
+
+void InputTest::enterPressesTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(int, button);
+    QFETCH(QStringList, fields);
+    WindowDriver driver;
+    driver.type(0, QStringLiteral("100"));
+    driver.type(1, QStringLiteral("200"));
+    QWidget *focused =
+        driver.control(QStringLiteral("Command1_%1").arg(button).toLatin1().constData());
+    focused->setFocus();
+    const Qt::KeyboardModifiers modifiers =
+        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(focused, static_cast<Qt::Key>(key), modifiers);
+    QCOMPARE(driver.fields(), fields);
 }
 
 QTEST_MAIN(InputTest)
