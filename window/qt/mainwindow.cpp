@@ -16,7 +16,11 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QTranslator>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,6 +70,51 @@ QFont WindowFont()
     QFont font(FromUtf8(layout::WindowFont.face), layout::WindowFont.pointSize);
     font.setWeight(static_cast<QFont::Weight>(layout::WindowFont.weight));
     return font;
+}
+
+// The layout's font and its metric twin Liberation Serif fit every text into its control; a
+// wider fallback (DejaVu Serif, where neither is installed) may not. Such texts are set smaller
+// until the widest fits.
+QFont FontThatFits(const QFont &font, const QStringList &texts, int room)
+{
+    constexpr qreal Step = 0.25;
+    constexpr qreal SmallestPointSize = 6;
+    QFont fitted = font;
+    const auto widest = [&texts](const QFont &candidate) {
+        const QFontMetrics metrics(candidate);
+        int width = 0;
+        for (const QString &text : texts)
+            width = std::max(width, metrics.horizontalAdvance(text));
+        return width;
+    };
+    while (widest(fitted) > room && fitted.pointSizeF() > SmallestPointSize)
+        fitted.setPointSizeF(fitted.pointSizeF() - Step);
+    return fitted;
+}
+
+// Glyphs may reach a little past their advance; this much room at each side keeps them whole.
+constexpr int InkMargin = 2;
+
+int TextRoom(QWidget *widget)
+{
+    int room = widget->contentsRect().width();
+    if (auto *button = qobject_cast<QPushButton *>(widget)) {
+        button->ensurePolished(); // the style sheet's border counts only once applied
+        QStyleOptionButton option;
+        option.initFrom(button);
+        room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+    }
+    return room - 2 * InkMargin;
+}
+
+// What a line of the list may take once the vertical scroll bar shows.
+int LineRoom(const QListWidget *list)
+{
+    const int itemMargin =
+        list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    return list->maximumViewportSize().width() - list->verticalScrollBar()->sizeHint().width() -
+           2 * (itemMargin + InkMargin);
 }
 
 // A plain widget is announced as a filler; this one is the program's top-level window.
@@ -181,6 +230,8 @@ void MainWindow::createControl(const layout::Control &control)
 
     widget->setObjectName(ObjectName(control));
     widget->setGeometry(Geometry(control));
+    if (control.kind == layout::Kind::Label || control.kind == layout::Kind::PushButton)
+        widget->setFont(FontThatFits(widget->font(), {text}, TextRoom(widget)));
     if (!control.accessibleName.empty())
         widget->setAccessibleName(FromUtf8(control.accessibleName));
 }
@@ -239,6 +290,7 @@ void MainWindow::showAddedLines()
 {
     if (addedLines_.isEmpty())
         return;
+    list1_->setFont(FontThatFits(font(), addedLines_, LineRoom(list1_)));
     list1_->addItems(addedLines_);
     addedLines_.clear();
 }
