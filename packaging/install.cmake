@@ -7,7 +7,7 @@ include(GNUInstallDirs)
 # rather than a link.
 string(REGEX REPLACE "^[A-Za-z][A-Za-z0-9+.-]*://([^/:]+).*$" "\\1" torvane_publisher_host
     "${TORVANE_PUBLISHER_URL}")
-set(torvane_app_id org.example.torvane)
+set(torvane_app_id ${TORVANE_APP_ID})
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 set(resources_dir ${PROJECT_SOURCE_DIR}/resources)
 set(generated_dir ${PROJECT_BINARY_DIR}/generated)
