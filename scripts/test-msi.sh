@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Torvane-<version>-x64.msi in a Windows tree of its own and uses it the way a school
 # lab's management tool does, in a fresh Wine prefix on a private X display:
-# - two builds, one of them with the clock three days ahead, give the same bytes;
+# - two builds, the second one later and with the clock three days ahead, give the same bytes;
 # - a silent install puts the program, the licence, the Start-menu shortcut and one entry in
 #   Apps & features in place, and the installed program opens its window;
 # - installing the same package again, and a later version over it, leave one entry;
@@ -52,6 +52,9 @@ cpack_msi=(cpack --config "$windows_build/CPackConfig.cmake" -G External)
 "${cpack_msi[@]}" -B "$work/first" >/dev/null
 [ "$(faketime -f +3d date +%s)" -gt $(($(date +%s) + 2 * 86400)) ] ||
     fail "faketime does not move the clock"
+# The files the second build writes get times of the real clock, which the cabinet keeps in
+# steps of two seconds.
+sleep 2
 faketime -f +3d "${cpack_msi[@]}" -B "$work/second" >/dev/null
 msi="$work/first/Torvane-$version-x64.msi"
 cmp "$msi" "$work/second/Torvane-$version-x64.msi" ||
