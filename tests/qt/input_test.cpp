@@ -7,6 +7,22 @@
 
 namespace {
 
+// A compositor without a seat (weston's headless backend in CI) has no clipboard and activates
+// no window; the tests that need them skip there, the rest run on every display.
+bool DisplayWithoutSeat()
+{
+    static const bool withoutSeat = [] {
+        if (QGuiApplication::platformName() != QLatin1String("wayland"))
+            return false;
+        const QString probe = QStringLiteral("seat?");
+        QApplication::clipboard()->setText(probe);
+        return QApplication::clipboard()->text() != probe;
+    }();
+    return withoutSeat;
+}
+
+constexpr char NoSeat[] = "this display has no seat: no clipboard, no active window";
+
 // What fits of a refused insertion follows as an edit of its own, once the event loop runs.
 void Paste(QLineEdit *field, const QString &text)
 {
@@ -90,6 +106,8 @@ void InputTest::pasteKeepsWhatFitsTheLimit()
     QFETCH(int, cursor);
     QFETCH(QString, clipboard);
     QFETCH(QString, expected);
+    if (DisplayWithoutSeat())
+        QSKIP(NoSeat);
     WindowDriver driver;
     driver.type(0, typed);
     driver.field(0)->setCursorPosition(cursor);
@@ -115,6 +133,8 @@ void InputTest::dropKeepsWhatFitsAtTheDropPoint()
 
 void InputTest::cutPasteCanBeUndoneAndRedone()
 {
+    if (DisplayWithoutSeat())
+        QSKIP(NoSeat);
     WindowDriver driver;
     QLineEdit *start = driver.field(0);
     driver.type(0, QStringLiteral("12"));
@@ -166,6 +186,8 @@ void InputTest::statementRefusesTypingButCanBeCopied()
     QTest::keyClick(statement, Qt::Key_Delete);
     QCOMPARE(statement->toPlainText(), before);
 
+    if (DisplayWithoutSeat())
+        QSKIP(NoSeat);
     QApplication::clipboard()->clear();
     QTest::keySequence(statement, QKeySequence::SelectAll);
     QTest::keySequence(statement, QKeySequence::Copy);
@@ -187,10 +209,11 @@ void InputTest::windowCannotBeResized()
 void InputTest::focusStartsOnStatementAndTabFollowsTheLayout()
 {
     WindowDriver driver;
-    QVERIFY(QTest::qWaitForWindowActive(driver.window.get()));
+    if (!DisplayWithoutSeat())
+        QVERIFY(QTest::qWaitForWindowActive(driver.window.get()));
     QStringList visited;
     for (int step = 0; step < 8; ++step) {
-        QWidget *focus = QApplication::focusWidget();
+        QWidget *focus = driver.window->focusWidget();
         QVERIFY(focus);
         visited << focus->objectName();
         QTest::keyClick(focus, Qt::Key_Tab);

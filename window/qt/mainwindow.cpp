@@ -151,6 +151,9 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
     setWindowIcon(QIcon(QStringLiteral(":/%1.png").arg(FromUtf8(layout::MainWindow.iconName))));
     setFont(WindowFont());
     setFixedSize(Pixels(layout::MainWindow.clientWidth), Pixels(layout::MainWindow.clientHeight));
+    // No maximise box on a window of fixed size, as on Windows.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     for (const layout::Control &control : layout::Controls)
         createControl(control);
