@@ -9,10 +9,11 @@ jobs=$(nproc)
 . scripts/install-missing.sh
 
 native_packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev fonts-liberation
-    libgl-dev qt6-translations-l10n qt6-wayland)
-test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14
-    g++-mingw-w64-x86-64-posix wine wine64 x11-utils
-    desktop-file-utils appstream dpkg-dev file xdotool unzip weston fonts-dejavu-core)
+    libgl-dev libfast-float-dev libfmt-dev qt6-translations-l10n qt6-wayland)
+test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14 libc++-14-dev libc++abi-14-dev
+    googletest emscripten g++-mingw-w64-x86-64-posix wine wine64 x11-utils
+    desktop-file-utils appstream dpkg-dev file xdotool unzip wixl msitools weston
+    fonts-dejavu-core)
 
 build_native() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTORVANE_WERROR=ON -DTORVANE_QT=ON
@@ -44,6 +45,8 @@ run_tests() {
     # The Qt window's tests again on an X server and on a Wayland compositor, from build/.
     scripts/test-x11.sh
     scripts/test-wayland.sh
+    scripts/test-libcxx.sh
+    scripts/test-wasm.sh
     scripts/test-windows.sh
     scripts/test-sanitized.sh
     scripts/fuzz.sh 60

@@ -33,6 +33,7 @@ if(WIN32 AND TARGET Torvane)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME "Torvane-${PROJECT_VERSION}-win64")
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+    include(${packaging_dir}/msi.cmake)
 elseif(NOT WIN32 AND TARGET torvane)
     # Qt's project setup asks for $ORIGIN/../lib; the installed program links only system
     # libraries and needs no search path of its own.
