@@ -42,5 +42,10 @@ max=$(sed -n 's/.*maximum size: //p' <<<"$hints")
 functions=$(xprop -id "$window" _MOTIF_WM_HINTS | awk -F', ' '{print $2}')
 (((functions & 0x10) == 0)) || fail "a window of fixed size offers maximising"
 
-icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
-echo "On X11: window class $wm_class, fixed size $min, $icons"
+# xprop reads 4 KB of a property unless told more; the 512 px picture alone is 1 MB.
+icons=$(xprop -len 100000000 -id "$window" _NET_WM_ICON |
+    sed -n 's/.*Icon (\([0-9]*\) x \1).*/\1/p' | sort -n | tr '\n' ' ')
+for size in 16 22 24 32 48 64 128 256; do
+    [[ " $icons" == *" $size "* ]] || fail "the window icon has no $size px picture (it has: $icons)"
+done
+echo "On X11: window class $wm_class, fixed size $min, icon sizes $icons"

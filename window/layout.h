@@ -43,7 +43,8 @@ struct Window {
     int clientWidth;
     int clientHeight;
     Rgb background;
-    std::string_view iconName; // resources/<iconName>.png and .ico
+    std::string_view
+        iconName; // resources/<iconName>.png and .ico, resources/icons/<iconName>-<size>.png
 };
 
 struct Font {

@@ -7,6 +7,7 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -63,6 +64,17 @@ QString ButtonStyle(layout::Rgb rgb)
                           "QPushButton:focus { border: 2px outset black; }"
                           "QPushButton:pressed { background-color: %3; border-style: inset; }")
         .arg(face.name(), face.lighter(130).name(), face.darker(115).name());
+}
+
+// The window icon in every size the program carries: icons/<name>-<size>.png.
+QIcon WindowIcon()
+{
+    QIcon icon;
+    const QString name = FromUtf8(layout::MainWindow.iconName);
+    const QDir icons(QStringLiteral(":/icons"), name + QStringLiteral("-*.png"));
+    for (const QString &file : icons.entryList())
+        icon.addFile(icons.filePath(file));
+    return icon;
 }
 
 QFont WindowFont()
@@ -148,7 +160,7 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
 {
     [[maybe_unused]] static const bool joined = JoinTheDesktop();
     setWindowTitle(FromUtf8(layout::MainWindow.caption));
-    setWindowIcon(QIcon(QStringLiteral(":/%1.png").arg(FromUtf8(layout::MainWindow.iconName))));
+    setWindowIcon(WindowIcon());
     setFont(WindowFont());
     setFixedSize(Pixels(layout::MainWindow.clientWidth), Pixels(layout::MainWindow.clientHeight));
     // No maximise box on a window of fixed size, as on Windows.
