@@ -85,21 +85,15 @@ QFont WindowFont()
 }
 
 // The layout's font and its metric twin Liberation Serif fit every text into its control; a
-// wider fallback (DejaVu Serif, where neither is installed) may not. Such texts are set smaller
-// until the widest fits.
-QFont FontThatFits(const QFont &font, const QStringList &texts, int room)
+// wider fallback (DejaVu Serif, where neither is installed) may not. Such a text is set smaller
+// until it fits.
+QFont FontThatFits(const QFont &font, const QString &text, int room)
 {
     constexpr qreal Step = 0.25;
     constexpr qreal SmallestPointSize = 6;
     QFont fitted = font;
-    const auto widest = [&texts](const QFont &candidate) {
-        const QFontMetrics metrics(candidate);
-        int width = 0;
-        for (const QString &text : texts)
-            width = std::max(width, metrics.horizontalAdvance(text));
-        return width;
-    };
-    while (widest(fitted) > room && fitted.pointSizeF() > SmallestPointSize)
+    while (QFontMetrics(fitted).horizontalAdvance(text) > room &&
+           fitted.pointSizeF() > SmallestPointSize)
         fitted.setPointSizeF(fitted.pointSizeF() - Step);
     return fitted;
 }
@@ -246,7 +240,7 @@ void MainWindow::createControl(const layout::Control &control)
     widget->setObjectName(ObjectName(control));
     widget->setGeometry(Geometry(control));
     if (control.kind == layout::Kind::Label || control.kind == layout::Kind::PushButton)
-        widget->setFont(FontThatFits(widget->font(), {text}, TextRoom(widget)));
+        widget->setFont(FontThatFits(widget->font(), text, TextRoom(widget)));
     if (!control.accessibleName.empty())
         widget->setAccessibleName(FromUtf8(control.accessibleName));
 }
@@ -305,9 +299,23 @@ void MainWindow::showAddedLines()
 {
     if (addedLines_.isEmpty())
         return;
-    list1_->setFont(FontThatFits(font(), addedLines_, LineRoom(list1_)));
+    fitLinesToTheList();
     list1_->addItems(addedLines_);
     addedLines_.clear();
+}
+
+// Every line has the same shape and digits share one width in these fonts, so a line is as wide
+// as it is long: only a line longer than every one before is measured, which keeps a press as
+// cheap as the list's own insertion. Once set smaller, the list stays so.
+void MainWindow::fitLinesToTheList()
+{
+    const QString &longest = *std::max_element(
+        addedLines_.cbegin(), addedLines_.cend(),
+        [](const QString &one, const QString &other) { return one.size() < other.size(); });
+    if (longest.size() <= fittedLineLength_)
+        return;
+    list1_->setFont(FontThatFits(list1_->font(), longest, LineRoom(list1_)));
+    fittedLineLength_ = longest.size();
 }
 
 std::string MainWindow::Text(int text2Index) const
