@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 
@@ -42,6 +43,7 @@ private slots:
     void pasteKeepsWhatFitsTheLimit_data();
     void pasteKeepsWhatFitsTheLimit();
     void dropKeepsWhatFitsAtTheDropPoint();
+    void inputMethodCommitKeepsWhatFits();
     void cutPasteCanBeUndoneAndRedone();
     void programTextIsShownWholeAndOnlyShrinksByHand();
     void statementRefusesTypingButCanBeCopied();
@@ -129,6 +131,19 @@ void InputTest::dropKeepsWhatFitsAtTheDropPoint()
     QCoreApplication::sendEvent(start, &drop);
     QCoreApplication::processEvents();
     QCOMPARE(start->text(), QStringLiteral("1212"));
+}
+
+void InputTest::inputMethodCommitKeepsWhatFits()
+{
+    WindowDriver driver;
+    driver.type(0, QStringLiteral("12"));
+    QLineEdit *start = driver.field(0);
+    // An emoji picker or a compose sequence commits its text through the input method.
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("3😀"));
+    QCoreApplication::sendEvent(start, &commit);
+    QCoreApplication::processEvents();
+    QCOMPARE(start->text(), QStringLiteral("123"));
 }
 
 void InputTest::cutPasteCanBeUndoneAndRedone()
