@@ -7,15 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tree=${1:-build-web}
-. scripts/install-missing.sh
-install_missing nodejs chromium fonts-liberation
-# Node.js from elsewhere brings its own npm; Debian's would replace that Node.js.
-command -v npm >/dev/null || install_missing npm
-
 scripts/build-web.sh "$tree" layout_table
 scripts/package-web.sh "$tree"
-
-if [ ! tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ]; then
-    (cd tests/web && npm ci --no-audit --no-fund)
-fi
+. scripts/web-tools.sh
 TORVANE_WEB_TREE="$PWD/$tree" node --test tests/web/site.test.mjs
