@@ -130,6 +130,19 @@ describe("behaviour", () => {
         }
     });
 
+    test("the decimal separator is asked afresh at every press", async () => {
+        const page = await start({languages: "en-US"});
+        await type(page, 0, "2.5");
+        await type(page, 1, "9");
+        await press(page, 0);
+        assert.equal((await fieldValues(page))[0], "2.5");
+        await current.session.send("Emulation.setUserAgentOverride",
+                                   {userAgent: await chromium.browser.userAgent(),
+                                    acceptLanguage: "bg-BG,bg"});
+        await press(page, 0);
+        assert.equal((await fieldValues(page))[0], "2,5");
+    });
+
     for (const end of ["9e99", "4e4", "-4e4"]) {
         test(`end ${end} shows the overflow dialog and changes nothing`, async () => {
             const page = await start();
