@@ -51,6 +51,8 @@ export async function launch() {
         args,
         // Scroll bars are shown, as a user sees them.
         ignoreDefaultArgs: ["--hide-scrollbars"],
+        // Service workers run as in a user's browser, not held for a debugger at their start.
+        targetFilter: (target) => target.type() !== "service_worker",
     });
     return {
         browser,

@@ -482,6 +482,10 @@ describe("site", () => {
 
             const worker = path.join(copy, "sw.js");
             writeFileSync(worker, readFileSync(worker, "utf8").replace(first, "torvane-9.99-test"));
+            // Within the second of the first visit, the server would answer the browser's
+            // If-Modified-Since with "not modified".
+            const later = new Date(Date.now() + 60000);
+            utimesSync(worker, later, later);
             await page.reload({waitUntil: "load"});
             await page.waitForFunction(async () => {
                 const names = await caches.keys();
