@@ -444,7 +444,13 @@ describe("site", () => {
     });
 
     test("the manifest makes the site installable", async () => {
-        const page = await start();
+        // Chromium installs nothing from an incognito window.
+        const page = await start({profile: true});
+        await page.evaluate(async () => {
+            await navigator.serviceWorker.ready;
+        });
+        const {installabilityErrors} = await current.session.send("Page.getInstallabilityErrors");
+        assert.deepEqual(installabilityErrors, []);
         const manifestUrl = new URL(
             await page.$eval("link[rel=manifest]", (l) => l.getAttribute("href")), server.url);
         const manifest = await (await fetch(manifestUrl)).json();
