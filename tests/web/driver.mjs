@@ -104,7 +104,7 @@ export const fieldValues = (page) =>
 export const lines = (page) =>
     page.$$eval("#List1_0 > *", (options) => options.map((option) => option.innerText));
 
-export async function selectAllAndDelete(page) {
+async function selectAllAndDelete(page) {
     await page.keyboard.down("Control");
     await page.keyboard.press("KeyA");
     await page.keyboard.up("Control");

@@ -7,7 +7,7 @@ import path from "node:path";
 import {after, afterEach, before, describe, test} from "node:test";
 
 import {axeSource, control, fieldValues, focusedId, launch, layout, lines, open, pixels,
-        policy, press, selectAllAndDelete, serve, siteDir, source, tree, type} from "./driver.mjs";
+        policy, press, serve, siteDir, source, tree, type} from "./driver.mjs";
 
 const from100To200 = [" 120 =  11* 10 +  10", " 143 =  12* 11 +  11", " 168 =  13* 12 +  12",
                       " 195 =  14* 13 +  13"];
@@ -108,27 +108,26 @@ describe("behaviour", () => {
         assert.equal((await fieldValues(page))[2], "");
     });
 
-    test("the decimal separator follows the browser's languages", async () => {
-        for (const [languages, written] of [["bg-BG,bg", "2,5"], ["en-US,en", "2.5"],
-                                            ["de-DE,en", "2,5"]]) {
-            const page = await start({languages});
+    const separators = [
+        {languages: "bg-BG,bg", written: "2,5", reread: "2"},
+        {languages: "en-US,en", written: "2.5", reread: "2.5"},
+        {languages: "de-DE,en", written: "2,5", reread: "2"},
+    ];
+    for (const c of separators) {
+        test(`the decimal separator follows the browser's languages: ${c.languages}`, async () => {
+            const page = await start({languages: c.languages});
             await type(page, 0, "2.5");
             await type(page, 1, "9");
             await press(page, 0);
             const twoLines = [" 3 =  2* 1 +  1", " 8 =  3* 2 +  2"];
-            assert.deepEqual(await fieldValues(page), [written, "9", "2"], languages);
+            assert.deepEqual(await fieldValues(page), [c.written, "9", "2"]);
             assert.deepEqual(await lines(page), twoLines);
-            // A comma is not read as a decimal separator: the second press reads its integer part.
+            // Only the point is read as a decimal separator: 2,5 reads as 2.
             await press(page, 0);
-            assert.deepEqual(await fieldValues(page),
-                             [written === "2,5" ? "2" : "2.5", "9", "2"], languages);
+            assert.deepEqual(await fieldValues(page), [c.reread, "9", "2"]);
             assert.deepEqual(await lines(page), twoLines);
-            const {problems} = current;
-            await current.close();
-            current = undefined;
-            assert.deepEqual(problems, []);
-        }
-    });
+        });
+    }
 
     test("the decimal separator is asked afresh at every press", async () => {
         const page = await start({languages: "en-US"});
