@@ -153,7 +153,7 @@ describe("behaviour", () => {
             const before = await fieldValues(page);
 
             await press(page, 0);
-            const dialog = await page.$eval("#overflow", (d) => ({
+            const dialog = await page.$eval("#failure", (d) => ({
                 open: d.open,
                 modal: d.matches(":modal"),
                 text: d.innerText,
@@ -167,7 +167,7 @@ describe("behaviour", () => {
             assert.deepEqual(await lines(page), from100To200);
 
             await page.keyboard.press("Enter");
-            assert.equal(await page.$eval("#overflow", (d) => d.open), false);
+            assert.equal(await page.$eval("#failure", (d) => d.open), false);
             assert.equal(await focusedId(page), "Command1_0");
 
             // The window goes on working.
@@ -182,9 +182,9 @@ describe("behaviour", () => {
         await type(page, 1, "9e99");
         await page.focus("#Command1_0");
         await page.keyboard.press("Space");
-        assert.equal(await page.$eval("#overflow", (d) => d.open), true);
+        assert.equal(await page.$eval("#failure", (d) => d.open), true);
         await page.keyboard.press("Escape");
-        assert.equal(await page.$eval("#overflow", (d) => d.open), false);
+        assert.equal(await page.$eval("#failure", (d) => d.open), false);
         assert.equal(await focusedId(page), "Command1_0");
     });
 });
