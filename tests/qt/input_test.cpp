@@ -45,6 +45,8 @@ private slots:
     void dropKeepsWhatFitsAtTheDropPoint();
     void inputMethodCommitKeepsWhatFits();
     void cutPasteCanBeUndoneAndRedone();
+    void pasteOverASelectionReplacesIt();
+    void keyRightAfterACutPasteActsOnItsResult();
     void programTextIsShownWholeAndOnlyShrinksByHand();
     void statementRefusesTypingButCanBeCopied();
     void windowCannotBeResized();
@@ -142,6 +144,32 @@ void InputTest::inputMethodCommitKeepsWhatFits()
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("3😀"));
     QCoreApplication::sendEvent(start, &commit);
+    QCoreApplication::processEvents();
+    QCOMPARE(start->text(), QStringLiteral("123"));
+}
+
+void InputTest::pasteOverASelectionReplacesIt()
+{
+    if (DisplayWithoutSeat())
+        QSKIP(NoSeat);
+    WindowDriver driver;
+    driver.type(0, QStringLiteral("1234"));
+    driver.field(0)->setSelection(1, 2);
+    Paste(driver.field(0), QStringLiteral("abcdef"));
+    QCOMPARE(driver.field(0)->text(), QStringLiteral("1ab4"));
+}
+
+// A busy window gets the keys typed meanwhile in one batch, before the event loop turns.
+void InputTest::keyRightAfterACutPasteActsOnItsResult()
+{
+    if (DisplayWithoutSeat())
+        QSKIP(NoSeat);
+    WindowDriver driver;
+    QLineEdit *start = driver.field(0);
+    driver.type(0, QStringLiteral("1"));
+    QApplication::clipboard()->setText(QStringLiteral("23456"));
+    QTest::keySequence(start, QKeySequence::Paste);
+    QTest::keyClick(start, Qt::Key_Backspace);
     QCoreApplication::processEvents();
     QCOMPARE(start->text(), QStringLiteral("123"));
 }
