@@ -12,7 +12,7 @@ native_packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev fonts-liber
     libgl-dev libfast-float-dev libfmt-dev)
 test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14 libc++-14-dev libc++abi-14-dev
     googletest emscripten g++-mingw-w64-x86-64-posix wine wine64 x11-utils
-    desktop-file-utils appstream dpkg-dev file xdotool unzip)
+    desktop-file-utils appstream dpkg-dev file xdotool unzip wixl msitools)
 
 build_native() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTORVANE_WERROR=ON -DTORVANE_QT=ON
