@@ -15,8 +15,7 @@ import puppeteer from 'puppeteer-core';
 const siteDir = path.resolve(process.argv[2] ?? 'site');
 const pairs = Number(process.argv[3] ?? 20);
 const downloadGoal = 150 * 1024;
-const pressRepeats = 20;
-const pressSamples = 60;
+const pressSamples = 200;
 
 // The policy the site is served with, so that the benchmark runs under a visitor's limits; and
 // cross-origin isolation, without which Chromium coarsens its clocks to 0.1 ms and its paint times
@@ -159,9 +158,9 @@ async function loadTimes(browser, url) {
     }
 }
 
-// In the page: alternating batches of presses and of plain insertions of the lines a press
-// shows, each batch timed whole.
-function measurePresses({repeats, samples, withLayout}) {
+// In the page: presses and plain insertions of the lines a press shows, alternating, each timed
+// alone from a laid-out page, as script and until the lines are laid out too.
+function measurePresses({samples}) {
     const field = text =>
         [...document.querySelectorAll('label')].find(l => l.textContent.trim() === text).control;
     const button = [...document.querySelectorAll('button')]
@@ -173,11 +172,7 @@ function measurePresses({repeats, samples, withLayout}) {
     if (lines.length !== 69 || total.value !== '69')
         throw new Error(`a press over 1 to 5000 showed ${lines.length} lines, total ${total.value}`);
     const template = list.firstElementChild.cloneNode(false);
-    const settle = withLayout ? () => list.getBoundingClientRect() : () => {};
-    const press = () => {
-        button.click();
-        settle();
-    };
+    const press = () => button.click();
     const insertPlainly = () => {
         list.replaceChildren();
         for (const text of lines) {
@@ -185,27 +180,31 @@ function measurePresses({repeats, samples, withLayout}) {
             line.textContent = text;
             list.append(line);
         }
-        settle();
     };
-    const time = action => {
+    const measure = (action, times) => {
+        list.getBoundingClientRect();
         const start = performance.now();
-        for (let k = 0; k < repeats; ++k)
-            action();
-        return (performance.now() - start) / repeats;
+        action();
+        const scripted = performance.now();
+        list.getBoundingClientRect();
+        times.script.push(scripted - start);
+        times.laidOut.push(performance.now() - start);
     };
-    time(press);
-    time(insertPlainly);
-    const presses = [], plain = [];
+    const presses = {script: [], laidOut: []}, plain = {script: [], laidOut: []};
+    for (let k = 0; k < 10; ++k) {
+        measure(press, {script: [], laidOut: []});
+        measure(insertPlainly, {script: [], laidOut: []});
+    }
     for (let s = 0; s < samples; ++s) {
         if (s % 2 === 0) {
-            presses.push(time(press));
-            plain.push(time(insertPlainly));
+            measure(press, presses);
+            measure(insertPlainly, plain);
         } else {
-            plain.push(time(insertPlainly));
-            presses.push(time(press));
+            measure(insertPlainly, plain);
+            measure(press, presses);
         }
     }
-    return {presses, plain};
+    return {presses, plain, isolated: crossOriginIsolated};
 }
 
 const files = readSite(siteDir);
@@ -247,19 +246,20 @@ try {
     files.set('static.html', Buffer.from(snapshot.html));
     files.set('static.css', Buffer.from(snapshot.css));
 
-    console.log('\nPresses of «Изчисли» over 1 to 5000 against 69 plain insertions of its lines' +
-        ` (${pressSamples} alternating batches of ${pressRepeats}):`);
+    console.log(`\nPresses of «Изчисли» over 1 to 5000 against 69 plain insertions of its lines` +
+        ` (${pressSamples} of each, alternating):`);
     await page.type('#' + await page.evaluate(() => [...document.querySelectorAll('label')]
         .find(l => l.textContent.trim() === 'Начало:').htmlFor), '1');
     await page.type('#' + await page.evaluate(() => [...document.querySelectorAll('label')]
         .find(l => l.textContent.trim() === 'Край:').htmlFor), '5000');
-    for (const withLayout of [false, true]) {
-        const {presses, plain} = await page.evaluate(measurePresses,
-            {repeats: pressRepeats, samples: pressSamples, withLayout});
-        const ratios = presses.map((p, k) => p / plain[k]);
+    const {presses, plain, isolated} = await page.evaluate(measurePresses, {samples: pressSamples});
+    if (!isolated)
+        console.log('  (the page is not cross-origin isolated: its clock is coarse)');
+    for (const [name, key] of [['until laid out', 'laidOut'], ['script alone', 'script']]) {
+        const ratios = presses[key].map((p, k) => p / plain[key][k]);
         const µs = values => (quantile(values, 0.5) * 1000).toFixed(0);
-        console.log(`  ${withLayout ? 'with style and layout' : 'script alone'}: press ` +
-            `${µs(presses)} µs, plain ${µs(plain)} µs; ratio ${spread(ratios)}`);
+        console.log(`  ${name}: press ${µs(presses[key])} µs, plain ${µs(plain[key])} µs;` +
+            ` ratio ${spread(ratios)}`);
     }
     await context.close();
 
