@@ -6,8 +6,8 @@ import path from "node:path";
 import puppeteer from "puppeteer-core";
 
 const here = path.dirname(new URL(import.meta.url).pathname);
-const source = path.resolve(here, "../..");
-const tree = path.resolve(process.env.TORVANE_WEB_TREE ?? path.join(source, "build-web"));
+export const source = path.resolve(here, "../..");
+export const tree = path.resolve(process.env.TORVANE_WEB_TREE ?? path.join(source, "build-web"));
 
 export const siteDir = path.join(tree, "site");
 // The table the page is built from, printed by the module's own layout code.
@@ -49,6 +49,8 @@ export async function launch() {
         headless: true,
         userDataDir: profile,
         args,
+        // Scroll bars are shown, as a user sees them.
+        ignoreDefaultArgs: ["--hide-scrollbars"],
     });
     return {
         browser,

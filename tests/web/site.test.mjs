@@ -1,11 +1,13 @@
 import assert from "node:assert/strict";
-import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from "node:fs";
+import {execFileSync} from "node:child_process";
+import {cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync,
+        writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
 import path from "node:path";
 import {after, afterEach, before, describe, test} from "node:test";
 
 import {axeSource, control, fieldValues, focusedId, launch, layout, lines, open, pixels,
-        policy, press, selectAllAndDelete, serve, siteDir, type} from "./driver.mjs";
+        policy, press, selectAllAndDelete, serve, siteDir, source, tree, type} from "./driver.mjs";
 
 const from100To200 = [" 120 =  11* 10 +  10", " 143 =  12* 11 +  11", " 168 =  13* 12 +  12",
                       " 195 =  14* 13 +  13"];
@@ -126,6 +128,19 @@ describe("behaviour", () => {
             current = undefined;
             assert.deepEqual(problems, []);
         }
+    });
+
+    test("the decimal separator is asked afresh at every press", async () => {
+        const page = await start({languages: "en-US"});
+        await type(page, 0, "2.5");
+        await type(page, 1, "9");
+        await press(page, 0);
+        assert.equal((await fieldValues(page))[0], "2.5");
+        await current.session.send("Emulation.setUserAgentOverride",
+                                   {userAgent: await chromium.browser.userAgent(),
+                                    acceptLanguage: "bg-BG,bg"});
+        await press(page, 0);
+        assert.equal((await fieldValues(page))[0], "2,5");
     });
 
     for (const end of ["9e99", "4e4", "-4e4"]) {
@@ -336,6 +351,9 @@ describe("layout", () => {
 
     test("the focus starts on the statement and Tab follows the layout's order", async () => {
         const page = await start();
+        // The statement is shown from its first line, with the caret before it.
+        assert.deepEqual(await page.$eval("#Text1_0", (s) => [s.scrollTop, s.selectionStart]),
+                         [0, 0]);
         const visited = [await focusedId(page)];
         for (let step = 1; step < layout.focusOrder.length; ++step) {
             await page.keyboard.press("Tab");
@@ -480,6 +498,37 @@ describe("site", () => {
         } finally {
             await own.stop();
             rmSync(copy, {recursive: true, force: true});
+        }
+    });
+
+    test("the web archive holds the site and is the same for the same site", () => {
+        const pack = (output) => {
+            execFileSync(path.join(source, "scripts/package-web.sh"), [tree, output],
+                         {env: {...process.env, SOURCE_DATE_EPOCH: "86400"}, stdio: "ignore"});
+            return path.join(output, "Torvane-1.00-web.tar.gz");
+        };
+        const folders = [mkdtempSync(path.join(tmpdir(), "torvane-archive-")),
+                         mkdtempSync(path.join(tmpdir(), "torvane-archive-"))];
+        try {
+            const first = pack(folders[0]);
+            utimesSync(path.join(siteDir, "index.html"), new Date(), new Date());
+            const second = pack(folders[1]);
+            assert.ok(readFileSync(first).equals(readFileSync(second)));
+
+            const listing = execFileSync("tar", ["--list", "--verbose", "--numeric-owner",
+                                                 "--utc", "--file", first],
+                                         {encoding: "utf8"}).trim().split("\n");
+            const names = listing.map((line) => line.split(/\s+/).at(-1).replace(/\/$/, ""));
+            const files = readdirSync(siteDir, {recursive: true}).sort();
+            assert.deepEqual(names, [...names].sort());
+            assert.deepEqual([...names].sort(), files);
+            for (const line of listing) {
+                assert.match(line, / 0\/0 /, line);
+                assert.match(line, / 1970-01-02 00:00 /, line);
+            }
+        } finally {
+            for (const folder of folders)
+                rmSync(folder, {recursive: true, force: true});
         }
     });
 });

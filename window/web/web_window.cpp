@@ -9,8 +9,9 @@ using emscripten::val;
 
 namespace {
 
-constexpr int TwipsPerPixel = layout::TwipsPerInch / 96;
-constexpr int PixelsPerPoint96 = 96;
+constexpr int PixelsPerInch = 96; // a CSS pixel
+constexpr int PointsPerInch = 72;
+constexpr int TwipsPerPixel = layout::TwipsPerInch / PixelsPerInch;
 constexpr std::string_view FontFallbacks = "\"Liberation Serif\", \"Tinos\", serif";
 
 std::string Id(const layout::Control &control)
@@ -62,6 +63,16 @@ void SetStyle(val &element, const char *property, const std::string &value)
     element["style"].call<void>("setProperty", std::string(property), value);
 }
 
+void SetAttribute(val element, const char *name, const std::string &value)
+{
+    element.call<void>("setAttribute", std::string(name), value);
+}
+
+val Create(const char *tag)
+{
+    return val::global("document").call<val>("createElement", std::string(tag));
+}
+
 } // namespace
 
 WebWindow::WebWindow()
@@ -77,7 +88,7 @@ WebWindow::WebWindow()
              "\"" + std::string(layout::WindowFont.face) + "\", " + std::string(FontFallbacks));
     SetStyle(window_, "font-size",
              "calc(var(--px) * " + std::to_string(layout::WindowFont.pointSize) + " * " +
-                 std::to_string(PixelsPerPoint96) + " / 72)");
+                 std::to_string(PixelsPerInch) + " / " + std::to_string(PointsPerInch) + ")");
     SetStyle(window_, "font-weight", std::to_string(layout::WindowFont.weight));
 
     // The page's order is the order of the tab key and of a screen reader: the title, then
@@ -105,10 +116,11 @@ void WebWindow::createControl(const layout::Control &control)
 
     switch (control.kind) {
     case layout::Kind::SingleLineText:
-        element = document_.call<val>("createElement", std::string("input"));
+        element = Create("input");
         element.set("type", std::string("text"));
         element.set("value", text);
-        element.set("maxLength", control.typingLimit);
+        if (control.typingLimit > 0)
+            element.set("maxLength", control.typingLimit);
         element.set("readOnly", control.readOnly);
         // What the user types is not remembered by the browser either.
         element.set("autocomplete", std::string("off"));
@@ -116,7 +128,7 @@ void WebWindow::createControl(const layout::Control &control)
         text2_.at(control.index) = element;
         break;
     case layout::Kind::MultiLineText:
-        element = document_.call<val>("createElement", std::string("textarea"));
+        element = Create("textarea");
         element.set("value", StatementText(control.text));
         // Setting the text leaves the caret, and so the view once focused, at its end.
         element.call<void>("setSelectionRange", 0, 0);
@@ -126,22 +138,23 @@ void WebWindow::createControl(const layout::Control &control)
         break;
     case layout::Kind::List:
         // A <select> collapses the blanks of its lines; this list box keeps them.
-        element = document_.call<val>("createElement", std::string("div"));
-        element.call<void>("setAttribute", std::string("role"), std::string("listbox"));
+        element = Create("div");
+        SetAttribute(element, "role", "listbox");
         element.set("tabIndex", 0);
         list1_ = element;
+        listId_ = id;
         break;
     case layout::Kind::PushButton:
-        element = document_.call<val>("createElement", std::string("button"));
+        element = Create("button");
         element.set("type", std::string("button"));
         element.set("textContent", text);
         break;
     case layout::Kind::Label:
         if (const layout::Control *field = FieldNamedBy(control)) {
-            element = document_.call<val>("createElement", std::string("label"));
+            element = Create("label");
             element.set("htmlFor", Id(*field));
         } else {
-            element = document_.call<val>("createElement", std::string("h1"));
+            element = Create("h1");
         }
         element.set("textContent", text);
         break;
@@ -157,8 +170,7 @@ void WebWindow::createControl(const layout::Control &control)
     if (control.background)
         SetStyle(element, "background-color", Colour(*control.background));
     if (!control.accessibleName.empty())
-        element.call<void>("setAttribute", std::string("aria-label"),
-                           std::string(control.accessibleName));
+        SetAttribute(element, "aria-label", std::string(control.accessibleName));
     window_.call<void>("append", element);
 
     // Callbacks find their target by selector, so the element must be in the page first.
@@ -173,23 +185,21 @@ void WebWindow::createControl(const layout::Control &control)
 
 void WebWindow::createOverflowDialog()
 {
-    overflowDialog_ = document_.call<val>("createElement", std::string("dialog"));
+    overflowDialog_ = Create("dialog");
     overflowDialog_.set("id", std::string("overflow"));
-    overflowDialog_.call<void>("setAttribute", std::string("aria-labelledby"),
-                               std::string("overflow-caption"));
-    overflowDialog_.call<void>("setAttribute", std::string("aria-describedby"),
-                               std::string("overflow-message"));
+    SetAttribute(overflowDialog_, "aria-labelledby", "overflow-caption");
+    SetAttribute(overflowDialog_, "aria-describedby", "overflow-message");
 
-    val caption = document_.call<val>("createElement", std::string("h2"));
+    val caption = Create("h2");
     caption.set("id", std::string("overflow-caption"));
     caption.set("textContent", std::string(layout::MainWindow.caption));
-    val message = document_.call<val>("createElement", std::string("p"));
+    val message = Create("p");
     message.set("id", std::string("overflow-message"));
     message.set("textContent", std::string(layout::OverflowMessage));
     // A dialog form closes the dialog without script; the dialog gives the focus back.
-    val form = document_.call<val>("createElement", std::string("form"));
+    val form = Create("form");
     form.set("method", std::string("dialog"));
-    val ok = document_.call<val>("createElement", std::string("button"));
+    val ok = Create("button");
     ok.set("textContent", std::string("OK"));
     form.call<void>("append", ok);
 
@@ -212,7 +222,7 @@ EM_BOOL WebWindow::OnButtonClick(int, const EmscriptenMouseEvent *, void *button
 {
     const auto *pressed = static_cast<Button *>(button);
     pressed->window->pressButton(pressed->index);
-    return EM_TRUE;
+    return EM_FALSE;
 }
 
 void WebWindow::selectLine(int line)
@@ -225,13 +235,11 @@ void WebWindow::selectLine(int line)
         line = lineCount_ - 1;
     val children = list1_["children"];
     if (selectedLine_ >= 0)
-        children[selectedLine_].call<void>("setAttribute", std::string("aria-selected"),
-                                           std::string("false"));
+        SetAttribute(children[selectedLine_], "aria-selected", "false");
     selectedLine_ = line;
     val option = children[line];
-    option.call<void>("setAttribute", std::string("aria-selected"), std::string("true"));
-    list1_.call<void>("setAttribute", std::string("aria-activedescendant"),
-                      option["id"].as<std::string>());
+    SetAttribute(option, "aria-selected", "true");
+    SetAttribute(list1_, "aria-activedescendant", option["id"].as<std::string>());
     val nearest = val::object();
     nearest.set("block", std::string("nearest"));
     option.call<void>("scrollIntoView", nearest);
@@ -305,10 +313,10 @@ void WebWindow::Clear()
 
 void WebWindow::AddItem(const std::string &line)
 {
-    val option = document_.call<val>("createElement", std::string("div"));
-    option.call<void>("setAttribute", std::string("role"), std::string("option"));
-    option.call<void>("setAttribute", std::string("aria-selected"), std::string("false"));
-    option.set("id", "List1_0_" + std::to_string(lineCount_++));
+    val option = Create("div");
+    SetAttribute(option, "role", "option");
+    SetAttribute(option, "aria-selected", "false");
+    option.set("id", listId_ + "_" + std::to_string(lineCount_++));
     option.set("textContent", line);
     list1_.call<void>("append", option);
 }
