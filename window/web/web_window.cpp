@@ -143,6 +143,9 @@ void WebWindow::createControl(const layout::Control &control)
         element.set("tabIndex", 0);
         list1_ = element;
         listId_ = id;
+        lineTemplate_ = Create("div");
+        SetAttribute(lineTemplate_, "role", "option");
+        SetAttribute(lineTemplate_, "aria-selected", "false");
         break;
     case layout::Kind::PushButton:
         element = Create("button");
@@ -313,9 +316,8 @@ void WebWindow::Clear()
 
 void WebWindow::AddItem(const std::string &line)
 {
-    val option = Create("div");
-    SetAttribute(option, "role", "option");
-    SetAttribute(option, "aria-selected", "false");
+    // A copy of a prepared line: a press adds up to 69, and every call into the page costs.
+    val option = lineTemplate_.call<val>("cloneNode", false);
     option.set("id", listId_ + "_" + std::to_string(lineCount_++));
     option.set("textContent", line);
     list1_.call<void>("append", option);

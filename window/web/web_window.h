@@ -51,6 +51,7 @@ private:
     std::array<emscripten::val, 3> text2_{
         emscripten::val::undefined(), emscripten::val::undefined(), emscripten::val::undefined()};
     emscripten::val list1_ = emscripten::val::undefined();
+    emscripten::val lineTemplate_ = emscripten::val::undefined();
     std::string listId_;
     emscripten::val overflowDialog_ = emscripten::val::undefined();
     std::array<Button, 2> buttons_{{{this, 0}, {this, 1}}};
