@@ -61,13 +61,8 @@ bench_desktop() {
 
 bench_web() {
     local build=build-bench-web
-    install_missing cmake make emscripten chromium libfast-float-dev libfmt-dev
-    command -v npm > /dev/null || install_missing npm
-    # Debian's emscripten finds Debian's acorn module only there when Node.js is not Debian's own.
-    NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
-        -DTORVANE_TESTS=OFF
-    NODE_PATH=/usr/share/nodejs cmake --build "$build" -j "$(nproc)"
-    npm ci --prefix bench/web --no-audit --no-fund
+    scripts/build-web.sh "$build"
+    . scripts/web-tools.sh
     echo
     node bench/web/web_bench.mjs "$build/site" "$pairs"
 }

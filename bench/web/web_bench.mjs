@@ -5,12 +5,16 @@
 // - from navigation until the window takes input, against a static copy of the same window
 //   without the module, alternating, each load in a fresh profile and then once more warm;
 // - a press of «Изчисли» over 1 to 5000 against 69 plain DOM insertions of the same lines.
+import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import {createRequire} from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+
+// The browser tests' own puppeteer-core (tests/web/package.json): one install serves both.
+const puppeteer =
+    createRequire(new URL('../../tests/web/package.json', import.meta.url))('puppeteer-core');
 
 const siteDir = path.resolve(process.argv[2] ?? 'site');
 const pairs = Number(process.argv[3] ?? 20);
@@ -168,15 +172,16 @@ function measurePresses({samples}) {
     const total = field('Общо:');
     button.click();
     const list = document.querySelector('[aria-label="Резултати"]');
-    const lines = [...list.children].map(line => line.textContent);
+    const lines = [...list.children].map(line => ({id: line.id, text: line.textContent}));
     if (lines.length !== 69 || total.value !== '69')
         throw new Error(`a press over 1 to 5000 showed ${lines.length} lines, total ${total.value}`);
     const template = list.firstElementChild.cloneNode(false);
     const press = () => button.click();
     const insertPlainly = () => {
         list.replaceChildren();
-        for (const text of lines) {
+        for (const {id, text} of lines) {
             const line = template.cloneNode(false);
+            line.id = id;
             line.textContent = text;
             list.append(line);
         }
@@ -231,7 +236,7 @@ try {
     let compressed = 0;
     console.log(`\nA first visit downloads (gzip -9)${worker ? ', service worker included' : ''}:`);
     for (const name of downloads) {
-        const size = zlib.gzipSync(files.get(name), {level: 9}).length;
+        const size = execFileSync('gzip', ['-9', '-n', '-c'], {input: files.get(name)}).length;
         compressed += size;
         console.log(`  ${name.padEnd(28)} ${String(files.get(name).length).padStart(8)} B` +
             ` ${String(size).padStart(8)} B`);
