@@ -325,12 +325,18 @@ void WebWindow::AddItem(const std::string &line)
 
 std::string WebWindow::DecimalSeparator() const
 {
-    const val format =
-        val::global("Intl")["NumberFormat"].new_(val::global("navigator")["languages"]);
+    // The browser keeps one languages list until the user changes it; a number format costs a
+    // tenth of a millisecond, twice in every press.
+    const val languages = val::global("navigator")["languages"];
+    if (languages.strictlyEquals(separatorLanguages_))
+        return separator_;
+    separatorLanguages_ = languages;
+    separator_ = ".";
+    const val format = val::global("Intl")["NumberFormat"].new_(languages);
     const val parts = format.call<val>("formatToParts", 1.5);
     const int count = parts["length"].as<int>();
     for (int i = 0; i < count; ++i)
         if (parts[i]["type"].as<std::string>() == "decimal")
-            return parts[i]["value"].as<std::string>();
-    return ".";
+            separator_ = parts[i]["value"].as<std::string>();
+    return separator_;
 }

@@ -52,6 +52,8 @@ private:
         emscripten::val::undefined(), emscripten::val::undefined(), emscripten::val::undefined()};
     emscripten::val list1_ = emscripten::val::undefined();
     emscripten::val lineTemplate_ = emscripten::val::undefined();
+    mutable emscripten::val separatorLanguages_ = emscripten::val::undefined();
+    mutable std::string separator_;
     std::string listId_;
     emscripten::val overflowDialog_ = emscripten::val::undefined();
     std::array<Button, 2> buttons_{{{this, 0}, {this, 1}}};
