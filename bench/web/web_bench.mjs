@@ -18,7 +18,7 @@ const puppeteer =
 
 const siteDir = path.resolve(process.argv[2] ?? 'site');
 const pairs = Number(process.argv[3] ?? 20);
-const downloadGoal = 150 * 1024;
+const downloadGoal = 150 * 1000;
 const pressSamples = 200;
 
 // The policy the site is served with, so that the benchmark runs under a visitor's limits; and
@@ -232,20 +232,23 @@ try {
         navigator.serviceWorker.getRegistration().then(r => r !== undefined &&
             navigator.serviceWorker.ready.then(() => true)));
     await new Promise(resolve => setTimeout(resolve, 500));
-    const downloads = [...requested].filter(name => files.has(name)).sort();
-    let compressed = 0;
-    console.log(`\nA first visit downloads (gzip -9)${worker ? ', service worker included' : ''}:`);
-    for (const name of downloads) {
-        const size = execFileSync('gzip', ['-9', '-n', '-c'], {input: files.get(name)}).length;
-        compressed += size;
-        console.log(`  ${name.padEnd(28)} ${String(files.get(name).length).padStart(8)} B` +
-            ` ${String(size).padStart(8)} B`);
+    // Every file of the site: what the first visit fetched, and the rest, which installing the
+    // site as an app fetches (the manifest's icons).
+    const gzipped = name => execFileSync('gzip', ['-9', '-n', '-c'], {input: files.get(name)}).length;
+    const totals = {firstVisit: 0, site: 0};
+    console.log(`\nThe site, gzip -9 (* fetched by a first visit${worker ? ', its service worker' +
+        ' included' : ''}):`);
+    for (const name of [...files.keys()].sort()) {
+        const size = gzipped(name);
+        const fetched = requested.has(name);
+        totals.site += size;
+        totals.firstVisit += fetched ? size : 0;
+        console.log(`  ${fetched ? '*' : ' '} ${name.padEnd(30)} ${String(files.get(name).length)
+            .padStart(7)} B ${String(size).padStart(7)} B`);
     }
-    const unasked = [...files.keys()].filter(name => !requested.has(name));
-    if (unasked.length > 0)
-        console.log(`  not downloaded: ${unasked.join(', ')}`);
-    console.log(`  in all ${(compressed / 1024).toFixed(1)} KiB, ` +
-        `${(compressed / downloadGoal).toFixed(3)} of the 150 KiB goal`);
+    for (const [name, total] of [['first visit', totals.firstVisit], ['whole site', totals.site]])
+        console.log(`  ${name}: ${(total / 1000).toFixed(1)} KB, ` +
+            `${(total / downloadGoal).toFixed(3)} of the 150 KB goal`);
 
     const snapshot = await page.evaluate(snapshotWindow);
     files.set('static.html', Buffer.from(snapshot.html));
