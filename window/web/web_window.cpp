@@ -143,6 +143,9 @@ void WebWindow::createControl(const layout::Control &control)
         element.set("tabIndex", 0);
         list1_ = element;
         listId_ = id;
+        lineTemplate_ = Create("div");
+        SetAttribute(lineTemplate_, "role", "option");
+        SetAttribute(lineTemplate_, "aria-selected", "false");
         break;
     case layout::Kind::PushButton:
         element = Create("button");
@@ -320,9 +323,8 @@ void WebWindow::Clear()
 
 void WebWindow::AddItem(const std::string &line)
 {
-    val option = Create("div");
-    SetAttribute(option, "role", "option");
-    SetAttribute(option, "aria-selected", "false");
+    // A copy of a prepared line: a press adds up to 69, and every call into the page costs.
+    val option = lineTemplate_.call<val>("cloneNode", false);
     option.set("id", listId_ + "_" + std::to_string(lineCount_++));
     option.set("textContent", line);
     list1_.call<void>("append", option);
@@ -330,12 +332,18 @@ void WebWindow::AddItem(const std::string &line)
 
 std::string WebWindow::DecimalSeparator() const
 {
-    const val format =
-        val::global("Intl")["NumberFormat"].new_(val::global("navigator")["languages"]);
+    // The browser keeps one languages list until the user changes it; a number format costs a
+    // tenth of a millisecond, twice in every press.
+    const val languages = val::global("navigator")["languages"];
+    if (languages.strictlyEquals(separatorLanguages_))
+        return separator_;
+    separatorLanguages_ = languages;
+    separator_ = ".";
+    const val format = val::global("Intl")["NumberFormat"].new_(languages);
     const val parts = format.call<val>("formatToParts", 1.5);
     const int count = parts["length"].as<int>();
     for (int i = 0; i < count; ++i)
         if (parts[i]["type"].as<std::string>() == "decimal")
-            return parts[i]["value"].as<std::string>();
-    return ".";
+            separator_ = parts[i]["value"].as<std::string>();
+    return separator_;
 }

@@ -52,6 +52,9 @@ private:
     std::array<emscripten::val, 3> text2_{
         emscripten::val::undefined(), emscripten::val::undefined(), emscripten::val::undefined()};
     emscripten::val list1_ = emscripten::val::undefined();
+    emscripten::val lineTemplate_ = emscripten::val::undefined();
+    mutable emscripten::val separatorLanguages_ = emscripten::val::undefined();
+    mutable std::string separator_;
     std::string listId_;
     emscripten::val failureDialog_ = emscripten::val::undefined();
     emscripten::val failureMessage_ = emscripten::val::undefined();
