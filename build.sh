@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine for Torvane, builds it, then starts the program or runs every test.
-#   ./build.sh run    install what is missing, build, start the program
-#   ./build.sh test   install what is missing, build every tree, run every test
+# Sets up a Debian 12 machine for Torvane, builds it, then starts the program, runs every test or
+# builds the release files.
+#   ./build.sh run      install what is missing, build, start the program
+#   ./build.sh test     install what is missing, build every tree, run every test
+#   ./build.sh release  install what is missing, build every release file of HEAD into dist/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,9 +12,10 @@ jobs=$(nproc)
 
 native_packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev fonts-liberation
     libgl-dev)
+release_packages=(g++-mingw-w64-x86-64-posix dpkg-dev zip)
 test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14
     g++-mingw-w64-x86-64-posix wine wine64 x11-utils
-    desktop-file-utils appstream dpkg-dev file xdotool unzip)
+    desktop-file-utils appstream dpkg-dev file xdotool unzip lintian diffoscope-minimal)
 
 build_native() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTORVANE_WERROR=ON -DTORVANE_QT=ON
@@ -38,20 +41,30 @@ test_native() {
     QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
 }
 
+# Two release builds, compared byte for byte, then the packages of the first one as users get them.
+test_release() {
+    scripts/test-release.sh build-release-test
+    scripts/test-packages.sh build-release-test/first/dist build-release-test/first/work/native
+}
+
 run_tests() {
-    install_missing "${native_packages[@]}" "${test_packages[@]}"
+    install_missing "${native_packages[@]}" "${release_packages[@]}" "${test_packages[@]}"
     test_native
     scripts/test-windows.sh
     scripts/test-sanitized.sh
     scripts/fuzz.sh 60
-    scripts/test-packages.sh build
+    test_release
 }
 
 case "${1:-}" in
 run) run_program ;;
 test) run_tests ;;
+release)
+    install_missing "${native_packages[@]}" "${release_packages[@]}"
+    scripts/release.sh build-release dist
+    ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|release" >&2
     exit 2
     ;;
 esac
