@@ -12,10 +12,11 @@ jobs=$(nproc)
 
 native_packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev fonts-liberation
     libgl-dev)
-release_packages=(g++-mingw-w64-x86-64-posix dpkg-dev zip)
+release_packages=(g++-mingw-w64-x86-64-posix dpkg-dev zip wixl msitools)
 test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14
     g++-mingw-w64-x86-64-posix wine wine64 x11-utils
-    desktop-file-utils appstream dpkg-dev file xdotool unzip lintian diffoscope-minimal)
+    desktop-file-utils appstream dpkg-dev file xdotool unzip wixl msitools lintian
+    diffoscope-minimal)
 
 build_native() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTORVANE_WERROR=ON -DTORVANE_QT=ON

@@ -48,6 +48,7 @@ if(WIN32 AND TARGET Torvane)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME "Torvane-${PROJECT_VERSION}-win64")
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+    include(${packaging_dir}/msi.cmake)
     include(CPack)
 elseif(NOT WIN32 AND TARGET torvane)
     # Qt's project setup asks for $ORIGIN/../lib; the installed program links only system

@@ -64,7 +64,7 @@ build_deb() {
     dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$root" "$dist"
 }
 
-build_windows_zip() {
+build_windows() {
     cmake -S src -B windows -DCMAKE_TOOLCHAIN_FILE="$work/src/cmake/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=." \
         -DCMAKE_EXE_LINKER_FLAGS="-Wl,--no-insert-timestamp" \
@@ -78,10 +78,14 @@ build_windows_zip() {
     # -X leaves out the owners and extra time fields; TZ=UTC fixes the DOS times.
     (cd "$root" && find . -type f -printf '%P\n' | sort |
         zip -X -D -9 -q -@ "$dist/Torvane-$version-win64.zip")
+
+    # The installer from the same tree; packaging/build-msi.cmake pins what wixl would stamp.
+    cpack --config windows/CPackConfig.cmake -G External -B "$work/msi"
+    cp "$work/msi/Torvane-$version-x64.msi" "$dist/"
 }
 
 build_deb
-build_windows_zip
+build_windows
 
 cd "$dist"
 sums=$(sha256sum -- *)
