@@ -11,10 +11,10 @@ jobs=$(nproc)
 . scripts/install-missing.sh
 
 native_packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev fonts-liberation
-    libgl-dev)
+    libgl-dev libfast-float-dev libfmt-dev)
 release_packages=(g++-mingw-w64-x86-64-posix dpkg-dev zip wixl msitools)
-test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14
-    g++-mingw-w64-x86-64-posix wine wine64 x11-utils
+test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14 libc++-14-dev libc++abi-14-dev
+    googletest emscripten g++-mingw-w64-x86-64-posix wine wine64 x11-utils
     desktop-file-utils appstream dpkg-dev file xdotool unzip wixl msitools lintian
     diffoscope-minimal)
 
@@ -51,6 +51,8 @@ test_release() {
 run_tests() {
     install_missing "${native_packages[@]}" "${release_packages[@]}" "${test_packages[@]}"
     test_native
+    scripts/test-libcxx.sh
+    scripts/test-wasm.sh
     scripts/test-windows.sh
     scripts/test-sanitized.sh
     scripts/fuzz.sh 60

@@ -8,7 +8,7 @@ include(${PROJECT_SOURCE_DIR}/cmake/changelog.cmake)
 # The publisher's address also names the maintainer, who needs a host name rather than a link.
 string(REGEX REPLACE "^[A-Za-z][A-Za-z0-9+.-]*://([^/:]+).*$" "\\1" torvane_publisher_host
     "${TORVANE_PUBLISHER_URL}")
-set(torvane_app_id org.example.torvane)
+set(torvane_app_id ${TORVANE_APP_ID})
 # AppStream names a developer by the reversed host name, as an application by its id.
 string(REPLACE "." ";" host_parts "${torvane_publisher_host}")
 list(REVERSE host_parts)

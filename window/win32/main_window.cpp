@@ -17,8 +17,6 @@ constexpr DWORD WindowExStyle = 0;
 // Above IDOK and IDCANCEL, which IsDialogMessage sends for Enter and Escape.
 constexpr int FirstControlId = 100;
 constexpr int PointsPerInch = 72;
-constexpr std::string_view UnexpectedErrorMessage =
-    "Възникна неочаквана грешка. Командата не беше изпълнена.";
 
 COLORREF ToColorRef(layout::Rgb colour)
 {
@@ -211,7 +209,7 @@ LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM w
     try {
         result = self->HandleMessage(message, wParam, lParam);
     } catch (...) {
-        self->ReportError(UnexpectedErrorMessage);
+        self->ReportError(layout::UnexpectedErrorMessage);
     }
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
