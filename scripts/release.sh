@@ -84,8 +84,14 @@ build_windows() {
     cp "$work/msi/Torvane-$version-x64.msi" "$dist/"
 }
 
+build_web() {
+    src/scripts/build-web.sh "$work/web"
+    src/scripts/package-web.sh "$work/web" "$dist"
+}
+
 build_deb
 build_windows
+build_web
 
 cd "$dist"
 sums=$(sha256sum -- *)
