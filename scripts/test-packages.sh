@@ -3,7 +3,8 @@
 # The Debian package: its fields and files, lintian, the freedesktop validators on its desktop
 # entry and metainfo; it installs with apt without recommended packages, the installed
 # /usr/bin/torvane opens its window under Xvfb, and it removes again. The Windows zip:
-# Torvane.exe, the Bulgarian read-me and the licence, all at its top.
+# Torvane.exe, the Bulgarian read-me and the licence, all at its top. The MSI and the web archive
+# carry the licence too.
 #   scripts/test-packages.sh [dist folder] [native release tree]
 #   defaults: dist build-release/native (the tree gives the expected version and publisher)
 set -euo pipefail
@@ -117,8 +118,9 @@ installed_here=yes
 # The platform plugin the window needs must come with the package's dependencies alone, even on a
 # machine where the plugin's package happens to be installed already.
 plugin=$(dpkg-query -S '*/qt6/plugins/platforms/libqxcb.so' | cut -d: -f1)
-apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
-    --no-replaces --no-enhances torvane | grep -qx "$plugin" ||
+needed=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+    --no-replaces --no-enhances torvane)
+grep -qx "$plugin" <<<"$needed" ||
     fail "the xcb platform plugin's package $plugin comes only with recommended packages"
 
 start_xvfb || fail "Xvfb did not start"
@@ -160,3 +162,11 @@ iconv -f UTF-8 -t UTF-8 "$readme" >/dev/null || fail "the read-me is not UTF-8"
 grep -q "Версия: $version"$'\r' "$readme" || fail "the read-me does not give version $version"
 grep -qF "$publisher" "$readme" || fail "the read-me does not give $publisher"
 echo "The zip holds Torvane.exe, readme-bg.txt and LICENSE.txt"
+
+msi="$dist/Torvane-$version-x64.msi"
+web="$dist/Torvane-$version-web.tar.gz"
+echo "== The licence in $msi and $web"
+msiextract -C "$work/msi" "$msi" >/dev/null
+tr -d '\r' <"$work/msi/Torvane/LICENSE.txt" | cmp -s - LICENSE || fail "the MSI's LICENSE.txt is not LICENSE"
+tar -xOzf "$web" LICENSE.txt | cmp -s - LICENSE || fail "the web archive's LICENSE.txt is not LICENSE"
+echo "Both carry LICENSE"
