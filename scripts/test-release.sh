@@ -19,10 +19,13 @@ fail() {
 
 rm -rf "$top"
 echo "== Release build 1 in $first"
+SECONDS=0
 scripts/release.sh "$first/work" "$first/dist"
+first_seconds=$SECONDS
 echo "== Release build 2 in $second"
 # A POSIX zone string, so that it needs no tzdata: eleven hours west of UTC.
 (umask 077 && TZ=XST+11 scripts/release.sh "$second/work" "$second/dist")
+second_seconds=$((SECONDS - first_seconds))
 
 echo "== Comparing the two dist folders"
 names=$(find "$first/dist" -type f -printf '%P\n' | sort)
@@ -38,5 +41,5 @@ for name in $names; do
     fi
 done
 [ ${#differing[@]} -eq 0 ] || fail "not reproducible: ${differing[*]}"
-echo "Both builds gave the same bytes:"
+echo "Both builds gave the same bytes (builds of $first_seconds s and $second_seconds s):"
 cat "$first/dist/SHA256SUMS"
