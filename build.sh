@@ -63,6 +63,7 @@ run_tests() {
     scripts/test-windows.sh
     scripts/test-sanitized.sh
     scripts/fuzz.sh 60
+    scripts/test-msi.sh
     test_release
 }
 
