@@ -16,8 +16,8 @@ native_packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev fonts-liber
 release_packages=(g++-mingw-w64-x86-64-posix dpkg-dev zip wixl msitools emscripten)
 test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14 libc++-14-dev libc++abi-14-dev
     googletest emscripten g++-mingw-w64-x86-64-posix wine wine64 x11-utils
-    desktop-file-utils appstream dpkg-dev file xdotool unzip wixl msitools python3 nodejs chromium
-    lintian diffoscope-minimal)
+    desktop-file-utils appstream dpkg-dev file xdotool unzip wixl msitools python3 nodejs
+    chromium lintian diffoscope-minimal)
 
 build_native() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTORVANE_WERROR=ON -DTORVANE_QT=ON

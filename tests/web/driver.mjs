@@ -51,6 +51,8 @@ export async function launch() {
         args,
         // Scroll bars are shown, as a user sees them.
         ignoreDefaultArgs: ["--hide-scrollbars"],
+        // Service workers run as in a user's browser, not held for a debugger at their start.
+        targetFilter: (target) => target.type() !== "service_worker",
     });
     return {
         browser,
@@ -61,11 +63,13 @@ export async function launch() {
     };
 }
 
-// A page of the site in a browser context of its own (its own service worker and caches),
-// with every console error, uncaught exception, policy violation and request to another
-// origin collected in `problems`.
-export async function open(browser, url, {languages = "en-US", width = 484, height = 345} = {}) {
-    const context = await browser.createBrowserContext();
+// A page of the site, with every console error, uncaught exception, policy violation and
+// request to another origin collected in `problems`. Each page has a browser context of its own
+// (its own service worker and caches), which is incognito unless `profile` asks for the
+// browser's own profile.
+export async function open(browser, url,
+                           {languages = "en-US", width = 484, height = 345, profile = false} = {}) {
+    const context = profile ? browser.defaultBrowserContext() : await browser.createBrowserContext();
     const page = await context.newPage();
     const problems = [];
     page.on("console", (message) => {
@@ -88,7 +92,8 @@ export async function open(browser, url, {languages = "en-US", width = 484, heig
     await page.setViewport({width, height});
     const response = await page.goto(url, {waitUntil: "load"});
     await page.waitForSelector("#Text2_2");
-    return {page, context, session, response, problems, close: () => context.close()};
+    const close = () => (profile ? page.close() : context.close());
+    return {page, context, session, response, problems, close};
 }
 
 export const fieldValues = (page) =>
@@ -99,7 +104,7 @@ export const fieldValues = (page) =>
 export const lines = (page) =>
     page.$$eval("#List1_0 > *", (options) => options.map((option) => option.innerText));
 
-export async function selectAllAndDelete(page) {
+async function selectAllAndDelete(page) {
     await page.keyboard.down("Control");
     await page.keyboard.press("KeyA");
     await page.keyboard.up("Control");

@@ -7,7 +7,7 @@ import path from "node:path";
 import {after, afterEach, before, describe, test} from "node:test";
 
 import {axeSource, control, fieldValues, focusedId, launch, layout, lines, open, pixels,
-        policy, press, selectAllAndDelete, serve, siteDir, source, tree, type} from "./driver.mjs";
+        policy, press, serve, siteDir, source, tree, type} from "./driver.mjs";
 
 const from100To200 = [" 120 =  11* 10 +  10", " 143 =  12* 11 +  11", " 168 =  13* 12 +  12",
                       " 195 =  14* 13 +  13"];
@@ -108,27 +108,26 @@ describe("behaviour", () => {
         assert.equal((await fieldValues(page))[2], "");
     });
 
-    test("the decimal separator follows the browser's languages", async () => {
-        for (const [languages, written] of [["bg-BG,bg", "2,5"], ["en-US,en", "2.5"],
-                                            ["de-DE,en", "2,5"]]) {
-            const page = await start({languages});
+    const separators = [
+        {languages: "bg-BG,bg", written: "2,5", reread: "2"},
+        {languages: "en-US,en", written: "2.5", reread: "2.5"},
+        {languages: "de-DE,en", written: "2,5", reread: "2"},
+    ];
+    for (const c of separators) {
+        test(`the decimal separator follows the browser's languages: ${c.languages}`, async () => {
+            const page = await start({languages: c.languages});
             await type(page, 0, "2.5");
             await type(page, 1, "9");
             await press(page, 0);
             const twoLines = [" 3 =  2* 1 +  1", " 8 =  3* 2 +  2"];
-            assert.deepEqual(await fieldValues(page), [written, "9", "2"], languages);
+            assert.deepEqual(await fieldValues(page), [c.written, "9", "2"]);
             assert.deepEqual(await lines(page), twoLines);
-            // A comma is not read as a decimal separator: the second press reads its integer part.
+            // Only the point is read as a decimal separator: 2,5 reads as 2.
             await press(page, 0);
-            assert.deepEqual(await fieldValues(page),
-                             [written === "2,5" ? "2" : "2.5", "9", "2"], languages);
+            assert.deepEqual(await fieldValues(page), [c.reread, "9", "2"]);
             assert.deepEqual(await lines(page), twoLines);
-            const {problems} = current;
-            await current.close();
-            current = undefined;
-            assert.deepEqual(problems, []);
-        }
-    });
+        });
+    }
 
     test("the decimal separator is asked afresh at every press", async () => {
         const page = await start({languages: "en-US"});
@@ -154,7 +153,7 @@ describe("behaviour", () => {
             const before = await fieldValues(page);
 
             await press(page, 0);
-            const dialog = await page.$eval("#overflow", (d) => ({
+            const dialog = await page.$eval("#failure", (d) => ({
                 open: d.open,
                 modal: d.matches(":modal"),
                 text: d.innerText,
@@ -168,7 +167,7 @@ describe("behaviour", () => {
             assert.deepEqual(await lines(page), from100To200);
 
             await page.keyboard.press("Enter");
-            assert.equal(await page.$eval("#overflow", (d) => d.open), false);
+            assert.equal(await page.$eval("#failure", (d) => d.open), false);
             assert.equal(await focusedId(page), "Command1_0");
 
             // The window goes on working.
@@ -183,9 +182,9 @@ describe("behaviour", () => {
         await type(page, 1, "9e99");
         await page.focus("#Command1_0");
         await page.keyboard.press("Space");
-        assert.equal(await page.$eval("#overflow", (d) => d.open), true);
+        assert.equal(await page.$eval("#failure", (d) => d.open), true);
         await page.keyboard.press("Escape");
-        assert.equal(await page.$eval("#overflow", (d) => d.open), false);
+        assert.equal(await page.$eval("#failure", (d) => d.open), false);
         assert.equal(await focusedId(page), "Command1_0");
     });
 });
@@ -444,7 +443,13 @@ describe("site", () => {
     });
 
     test("the manifest makes the site installable", async () => {
-        const page = await start();
+        // Chromium installs nothing from an incognito window.
+        const page = await start({profile: true});
+        await page.evaluate(async () => {
+            await navigator.serviceWorker.ready;
+        });
+        const {installabilityErrors} = await current.session.send("Page.getInstallabilityErrors");
+        assert.deepEqual(installabilityErrors, []);
         const manifestUrl = new URL(
             await page.$eval("link[rel=manifest]", (l) => l.getAttribute("href")), server.url);
         const manifest = await (await fetch(manifestUrl)).json();
@@ -482,6 +487,10 @@ describe("site", () => {
 
             const worker = path.join(copy, "sw.js");
             writeFileSync(worker, readFileSync(worker, "utf8").replace(first, "torvane-9.99-test"));
+            // Within the second of the first visit, the server would answer the browser's
+            // If-Modified-Since with "not modified".
+            const later = new Date(Date.now() + 60000);
+            utimesSync(worker, later, later);
             await page.reload({waitUntil: "load"});
             await page.waitForFunction(async () => {
                 const names = await caches.keys();

@@ -102,7 +102,7 @@ WebWindow::WebWindow()
             createControl(layout::Find("Label1", control->labelledBy));
         createControl(*control);
     }
-    createOverflowDialog();
+    createFailureDialog();
 
     form_.Form_Load();
     document_.call<val>("getElementById", Id(*layout::FocusOrder().front())).call<void>("focus");
@@ -143,6 +143,9 @@ void WebWindow::createControl(const layout::Control &control)
         element.set("tabIndex", 0);
         list1_ = element;
         listId_ = id;
+        lineTemplate_ = Create("div");
+        SetAttribute(lineTemplate_, "role", "option");
+        SetAttribute(lineTemplate_, "aria-selected", "false");
         break;
     case layout::Kind::PushButton:
         element = Create("button");
@@ -183,19 +186,18 @@ void WebWindow::createControl(const layout::Control &control)
     }
 }
 
-void WebWindow::createOverflowDialog()
+void WebWindow::createFailureDialog()
 {
-    overflowDialog_ = Create("dialog");
-    overflowDialog_.set("id", std::string("overflow"));
-    SetAttribute(overflowDialog_, "aria-labelledby", "overflow-caption");
-    SetAttribute(overflowDialog_, "aria-describedby", "overflow-message");
+    failureDialog_ = Create("dialog");
+    failureDialog_.set("id", std::string("failure"));
+    SetAttribute(failureDialog_, "aria-labelledby", "failure-caption");
+    SetAttribute(failureDialog_, "aria-describedby", "failure-message");
 
     val caption = Create("h2");
-    caption.set("id", std::string("overflow-caption"));
+    caption.set("id", std::string("failure-caption"));
     caption.set("textContent", std::string(layout::MainWindow.caption));
-    val message = Create("p");
-    message.set("id", std::string("overflow-message"));
-    message.set("textContent", std::string(layout::OverflowMessage));
+    failureMessage_ = Create("p");
+    failureMessage_.set("id", std::string("failure-message"));
     // A dialog form closes the dialog without script; the dialog gives the focus back.
     val form = Create("form");
     form.set("method", std::string("dialog"));
@@ -203,19 +205,27 @@ void WebWindow::createOverflowDialog()
     ok.set("textContent", std::string("OK"));
     form.call<void>("append", ok);
 
-    overflowDialog_.call<void>("append", caption, message, form);
-    window_.call<void>("append", overflowDialog_);
+    failureDialog_.call<void>("append", caption, failureMessage_, form);
+    window_.call<void>("append", failureDialog_);
 }
 
 void WebWindow::pressButton(std::int16_t index)
 {
     // Nothing may be thrown back into the browser's event dispatch. The overflow arises
-    // before the form has changed anything.
+    // before the form has changed anything; after any other failure the window shows what the
+    // form wrote before it.
+    std::string_view failure;
     try {
         form_.Command1_Click(index);
     } catch (const OverflowError &) {
-        overflowDialog_.call<void>("showModal");
+        failure = layout::OverflowMessage;
+    } catch (...) {
+        failure = layout::UnexpectedErrorMessage;
     }
+    if (failure.empty())
+        return;
+    failureMessage_.set("textContent", std::string(failure));
+    failureDialog_.call<void>("showModal");
 }
 
 EM_BOOL WebWindow::OnButtonClick(int, const EmscriptenMouseEvent *, void *button)
@@ -313,9 +323,8 @@ void WebWindow::Clear()
 
 void WebWindow::AddItem(const std::string &line)
 {
-    val option = Create("div");
-    SetAttribute(option, "role", "option");
-    SetAttribute(option, "aria-selected", "false");
+    // A copy of a prepared line: a press adds up to 69, and every call into the page costs.
+    val option = lineTemplate_.call<val>("cloneNode", false);
     option.set("id", listId_ + "_" + std::to_string(lineCount_++));
     option.set("textContent", line);
     list1_.call<void>("append", option);
@@ -323,12 +332,18 @@ void WebWindow::AddItem(const std::string &line)
 
 std::string WebWindow::DecimalSeparator() const
 {
-    const val format =
-        val::global("Intl")["NumberFormat"].new_(val::global("navigator")["languages"]);
+    // The browser keeps one languages list until the user changes it; a number format costs a
+    // tenth of a millisecond, twice in every press.
+    const val languages = val::global("navigator")["languages"];
+    if (languages.strictlyEquals(separatorLanguages_))
+        return separator_;
+    separatorLanguages_ = languages;
+    separator_ = ".";
+    const val format = val::global("Intl")["NumberFormat"].new_(languages);
     const val parts = format.call<val>("formatToParts", 1.5);
     const int count = parts["length"].as<int>();
     for (int i = 0; i < count; ++i)
         if (parts[i]["type"].as<std::string>() == "decimal")
-            return parts[i]["value"].as<std::string>();
-    return ".";
+            separator_ = parts[i]["value"].as<std::string>();
+    return separator_;
 }

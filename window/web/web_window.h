@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace layout {
 struct Control;
@@ -29,7 +30,7 @@ private:
     };
 
     void createControl(const layout::Control &control);
-    void createOverflowDialog();
+    void createFailureDialog();
     void pressButton(std::int16_t index);
     void selectLine(int line);
     bool moveSelection(const std::string &key);
@@ -51,8 +52,12 @@ private:
     std::array<emscripten::val, 3> text2_{
         emscripten::val::undefined(), emscripten::val::undefined(), emscripten::val::undefined()};
     emscripten::val list1_ = emscripten::val::undefined();
+    emscripten::val lineTemplate_ = emscripten::val::undefined();
+    mutable emscripten::val separatorLanguages_ = emscripten::val::undefined();
+    mutable std::string separator_;
     std::string listId_;
-    emscripten::val overflowDialog_ = emscripten::val::undefined();
+    emscripten::val failureDialog_ = emscripten::val::undefined();
+    emscripten::val failureMessage_ = emscripten::val::undefined();
     std::array<Button, 2> buttons_{{{this, 0}, {this, 1}}};
     int lineCount_ = 0;
     int selectedLine_ = -1;
