@@ -1,12 +1,14 @@
 # Run by CPack's External generator (see packaging/msi.cmake) on the staged install tree:
 # builds Torvane-<version>-x64.msi with wixl from resources/torvane.wxs.in.
 #
-# The same commit gives the same bytes in any folder at any time. Left alone, wixl stamps a
-# random package code and the current time into the summary information and the files' times
-# into the cabinet, and it stores the tables' strings in the code page of the build machine's
-# locale under a neutral code page mark. So the times come from SOURCE_DATE_EPOCH (default:
-# the last commit's time), the product code from the version, the package code from what the
-# package holds, and msibuild marks the tables as Cyrillic (1251) and sets the summary.
+# The same commit gives the same bytes in any folder at any time. Left alone, wixl 0.101 stamps
+# a random package code and the current time into the summary information and the files'
+# times into the cabinet; it converts the tables' strings to the code page of the build
+# machine's locale (Western under C.UTF-8, which drops Cyrillic) and marks the tables as
+# neutral; and it ignores the package's languages. So the times come from SOURCE_DATE_EPOCH
+# (default: the last commit's time), the product code from the version, the package code from
+# what the package holds, the strings are converted to Windows-1251, and msibuild then marks
+# the tables as 1251 and writes the summary's codes, languages and times.
 
 # Never change it: Windows Installer recognises every version of Torvane by it.
 set(upgrade_code D42C2022-32D6-4AE4-9C10-8E34D697855C)
@@ -32,7 +34,7 @@ else()
     execute_process(COMMAND git -C "${CPACK_TORVANE_SOURCE_DIR}" log -1 --format=%ct
         OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     if(NOT epoch MATCHES "^[0-9]+$")
-        # A source tree without its history: the time of its newest top-level file.
+        # A source tree without its history: the time of its CMakeLists.txt.
         file(TIMESTAMP "${CPACK_TORVANE_SOURCE_DIR}/CMakeLists.txt" epoch "%s" UTC)
     endif()
 endif()
@@ -51,7 +53,7 @@ file(COPY_FILE "${CPACK_TORVANE_SOURCE_DIR}/resources/torvane.ico" "${icon}")
 # Notepad of older Windows versions shows LF-only text on one line.
 configure_file("${CPACK_TORVANE_SOURCE_DIR}/LICENSE" "${licence}" @ONLY NEWLINE_STYLE CRLF)
 # The cabinet keeps each file's modification time.
-execute_process(COMMAND touch --no-dereference --date=@${epoch} "${exe}" "${licence}" "${icon}"
+execute_process(COMMAND touch --date=@${epoch} "${exe}" "${licence}" "${icon}"
     COMMAND_ERROR_IS_FATAL ANY)
 
 file(SIZE "${exe}" exe_size)
@@ -62,7 +64,7 @@ set(UPGRADE_CODE ${upgrade_code})
 set(PRODUCT_VERSION ${product_version})
 set(VERSION ${version})
 set(PUBLISHER_URL "${CPACK_TORVANE_PUBLISHER_URL}")
-# wixl looks files up relative to the folder it runs in, absolute paths included.
+# wixl 0.101 finds files only relative to the folder it runs in.
 set(EXE Torvane.exe)
 set(LICENCE LICENSE.txt)
 set(ICON torvane.ico)

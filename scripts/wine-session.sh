@@ -4,9 +4,9 @@
 
 windows_build=build-windows
 
-build_windows() {
+build_windows() { # further cache settings...
     cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DCMAKE_BUILD_TYPE=MinSizeRel -DTORVANE_WERROR=ON
+        -DCMAKE_BUILD_TYPE=MinSizeRel -DTORVANE_WERROR=ON "$@"
     cmake --build "$windows_build" -j "$(nproc)"
 }
 
