@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Renders resources/torvane.svg into the icons the build uses, which are committed so that a build needs no renderer:
-#   resources/torvane.png   32 x 32, 8-bit palette with transparency (the Qt window icon)
-#   resources/torvane.ico   32 x 32 and 16 x 16, 8 bits per pixel, 256-colour palette (the Windows executable)
-# Run it again after changing the SVG, and commit all three files together.
+# Renders resources/torvane.svg into the icons the builds use, which are committed so that a build needs no renderer:
+#   resources/torvane.png                 32 x 32, 8-bit palette with transparency (the classic 256-colour picture)
+#   resources/icons/torvane-N.png         N x N, 32-bit RGBA, for N in 16 20 22 24 32 40 48 64 128 192 256 512
+#                                         (desktop icon theme sizes, the window icons, the web page and manifest)
+#   resources/icons/torvane-maskable-512.png  the picture inside the safe circle on the window's background,
+#                                         for launchers that cut icons into their own shape
+#   resources/torvane.ico                 the 32 x 32 256-colour picture first, then 16, 20, 24, 32, 40, 48 and
+#                                         64 px in 32-bit colour with alpha and 256 px as PNG (Windows at any scaling)
+# Run it again after changing the SVG, and commit all of them together.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,16 +28,29 @@ trap 'rm -rf "$work"' EXIT
 
 # Each size is drawn from the SVG itself rather than shrunk from a larger picture, so its edges stay sharp.
 # No dithering: at this size it only adds speckles. 255 colours keep one palette slot free for the ICO's black.
-for size in 32 16; do
-    rsvg-convert --width "$size" --height "$size" --output "$work/rgba-$size.png" "$svg"
-    "$imagemagick" "$work/rgba-$size.png" +dither -colors 255 -type PaletteAlpha -strip \
-        -define png:bit-depth=8 "$work/palette-$size.png"
-done
+rsvg-convert --width 32 --height 32 --output "$work/rgba-32.png" "$svg"
+"$imagemagick" "$work/rgba-32.png" +dither -colors 255 -type PaletteAlpha -strip \
+    -define png:bit-depth=8 "$work/palette-32.png"
 cp "$work/palette-32.png" resources/torvane.png
 
-python3 - resources/torvane.ico "$work/palette-32.png" "$work/palette-16.png" <<'PYTHON'
-"""Writes an ICO whose images are 8 bits per pixel with a 256-colour palette, from 8-bit palette PNGs.
+mkdir -p resources/icons
+for size in 16 20 22 24 32 40 48 64 128 192 256 512; do
+    rsvg-convert --width "$size" --height "$size" --output "$work/rgba-$size.png" "$svg"
+    "$imagemagick" "$work/rgba-$size.png" -strip -define png:color-type=6 -define png:bit-depth=8 \
+        "resources/icons/torvane-$size.png"
+    "$imagemagick" "resources/icons/torvane-$size.png" -depth 8 "BGRA:$work/bgra-$size"
+done
 
+# A maskable icon keeps what matters inside the centre circle of 80 % of its width; the rest is background.
+rsvg-convert --width 300 --height 300 --output "$work/rgba-300.png" "$svg"
+"$imagemagick" -size 512x512 xc:'rgb(192,192,255)' "$work/rgba-300.png" -gravity center -composite \
+    -strip -define png:color-type=2 -define png:bit-depth=8 resources/icons/torvane-maskable-512.png
+
+python3 - resources/torvane.ico "$work/palette-32.png" \
+    "$work"/bgra-{16,20,24,32,40,48,64} resources/icons/torvane-256.png <<'PYTHON'
+"""Writes an ICO from an 8-bit palette PNG, raw BGRA pictures (bgra-N, N x N) and a 256 px PNG.
+
+The palette image is 8 bits per pixel with a 256-colour palette.
 An 8-bit icon has no alpha channel, only the 1-bit AND mask: pixels at least half opaque show, the rest are
 transparent. Windows draws an icon by AND-ing the mask onto the screen and then XOR-ing the colour, so each
 transparent pixel must take a black palette entry, or it would tint what lies behind it."""
@@ -114,21 +132,43 @@ def icon_image(width, height, colours, alphas, rows):
     return header + palette + xor + mask
 
 
-out_path, png_paths = sys.argv[1], sys.argv[2:]
-images = []
-for path in png_paths:
-    width, height, colours, alphas, rows = read_palette_png(path)
-    images.append((width, height, icon_image(width, height, colours, alphas, rows)))
+def alpha_image(size, bgra):
+    """One 32-bit image: colour rows with alpha, then the 1-bit mask that pre-XP systems draw with."""
+    stride = size * 4
+    rows = [bgra[y * stride : (y + 1) * stride] for y in range(size)]
+    mask = b""
+    for row in reversed(rows):
+        bits = bytearray((size + 7) // 8)
+        for x in range(size):
+            if row[x * 4 + 3] < 128:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += padded(bytes(bits))
+    xor = b"".join(reversed(rows))
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
+    return header + xor + mask
+
+
+out_path, palette_path, *bgra_paths, png_path = sys.argv[1:]
+width, height, colours, alphas, rows = read_palette_png(palette_path)
+images = [(width, height, 8, icon_image(width, height, colours, alphas, rows))]
+for path in bgra_paths:
+    size = int(path.rsplit("-", 1)[1])
+    bgra = open(path, "rb").read()
+    if len(bgra) != size * size * 4:
+        sys.exit(f"{path}: not {size} x {size} BGRA")
+    images.append((size, size, 32, alpha_image(size, bgra)))
+# Windows Vista and later read a 256 px image stored as PNG as it is.
+images.append((256, 256, 32, open(png_path, "rb").read()))
 
 directory = struct.pack("<HHH", 0, 1, len(images))
 offset = len(directory) + 16 * len(images)
 entries = b""
-for width, height, image in images:
-    # Width, height and colour count are single bytes: 0 stands for 256, and 256 colours are written as 0.
-    entries += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 8, len(image), offset)
+for width, height, depth, image in images:
+    # Width and height are single bytes, 0 standing for 256; the colour count is 0 for 256 colours and more.
+    entries += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, depth, len(image), offset)
     offset += len(image)
 with open(out_path, "wb") as out:
-    out.write(directory + entries + b"".join(image for _, _, image in images))
+    out.write(directory + entries + b"".join(image for _, _, _, image in images))
 PYTHON
 
-echo "Wrote resources/torvane.png and resources/torvane.ico"
+echo "Wrote resources/torvane.png, resources/torvane.ico and resources/icons/"
