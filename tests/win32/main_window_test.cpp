@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -699,19 +700,18 @@ TEST_F(MainWindowTest, ScreenReadersHearEveryControlByItsName)
     }
 }
 
-TEST_F(MainWindowTest, PressDrawsTheListAgainWhenDone)
+// A press holds back the list's drawing while it fills the list; it must draw the lines again
+// when done, also after refusing an end value.
+TEST_F(MainWindowTest, ListDrawsItsLinesAfterAPress)
 {
     const HWND list = Control("List1", 0);
     Type(Field(0), L"100");
-    Type(Field(1), L"200");
     for (const std::wstring end : {L"200", L"9e99"}) {
         SCOPED_TRACE(Narrow(end));
         TypeOver(Field(1), end);
-        UpdateWindow(list);
-        SendMessageW(Control("Command1", 0), BM_CLICK, 0, 0);
-        EXPECT_TRUE(IsWindowVisible(list));
-        EXPECT_TRUE(GetUpdateRect(list, nullptr, FALSE));
-        Pump();
+        Click(0);
+        ASSERT_EQ(Lines(), LinesFrom100To200);
+        EXPECT_TRUE(Paint(list).Has(GetSysColor(COLOR_WINDOWTEXT)));
     }
 }
 
@@ -783,9 +783,82 @@ TEST_F(MainWindowTest, FocusComesBackWhenTheWindowIsActivatedAgain)
     DestroyWindow(other);
 }
 
+// The size of an icon's picture, and whether it has soft edges: an alpha channel with values
+// between clear and opaque, which only the 32-bit images have.
+struct IconPicture {
+    int width = 0;
+    int height = 0;
+    bool softEdges = false;
+};
+
+IconPicture PictureOf(HICON icon)
+{
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info))
+        return {};
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+    IconPicture picture{bitmap.bmWidth, bitmap.bmHeight, false};
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = bitmap.bmWidth;
+    format.bmiHeader.biHeight = -bitmap.bmHeight;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    std::vector<RGBQUAD> pixels(static_cast<std::size_t>(bitmap.bmWidth * bitmap.bmHeight));
+    const HDC screen = GetDC(nullptr);
+    GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(bitmap.bmHeight), pixels.data(), &format,
+              DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    picture.softEdges = std::any_of(pixels.begin(), pixels.end(), [](const RGBQUAD &pixel) {
+        return pixel.rgbReserved > 0 && pixel.rgbReserved < 255;
+    });
+    DeleteBitmap(info.hbmColor);
+    DeleteBitmap(info.hbmMask);
+    return picture;
+}
+
+TEST_F(MainWindowTest, IconsAreDrawnForTheWindowDpi)
+{
+    const auto check = [this](UINT dpi) {
+        static const struct {
+            const char *which;
+            WPARAM type;
+            int width;
+            int height;
+        } icons[] = {
+            {"small", ICON_SMALL, SM_CXSMICON, SM_CYSMICON},
+            {"big", ICON_BIG, SM_CXICON, SM_CYICON},
+        };
+        for (const auto &icon : icons) {
+            SCOPED_TRACE(icon.which);
+            const IconPicture picture = PictureOf(
+                reinterpret_cast<HICON>(SendMessageW(window.Handle(), WM_GETICON, icon.type, 0)));
+            EXPECT_EQ(picture.width, GetSystemMetricsForDpi(icon.width, dpi));
+            EXPECT_EQ(picture.height, GetSystemMetricsForDpi(icon.height, dpi));
+            EXPECT_TRUE(picture.softEdges);
+        }
+    };
+    {
+        SCOPED_TRACE("at start");
+        check(GetDpiForWindow(window.Handle()));
+    }
+    for (UINT dpi : {120u, 144u, 192u, 96u}) {
+        SCOPED_TRACE(dpi);
+        RECT suggested{0, 0, 600, 500};
+        SendMessageW(window.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        check(dpi);
+    }
+}
+
 TEST_F(MainWindowTest, StartsAtTheSystemDpi)
 {
     const UINT dpi = GetDpiForSystem();
+    if (const char *prefixDpi = std::getenv("TORVANE_TEST_DPI")) { // in a prefix of that DPI
+        EXPECT_EQ(dpi, std::stoul(prefixDpi));
+    }
     EXPECT_EQ(GetDpiForWindow(window.Handle()), dpi);
     RECT client;
     GetClientRect(window.Handle(), &client);
