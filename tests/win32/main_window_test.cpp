@@ -933,6 +933,33 @@ TEST(MainWindowStart, FailingMessageQueueEndsWithAnError)
     PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 
+// One file to copy: every DLL it needs comes with Windows, none with the compiler.
+TEST(TorvaneExecutable, ImportsOnlyDllsOfWindowsItself)
+{
+    const HMODULE image = LoadLibraryExW(L".\\Torvane.exe", nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    ASSERT_TRUE(image) << "run beside Torvane.exe";
+    const auto *base = reinterpret_cast<const unsigned char *>(image);
+    const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+    const auto *headers = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &imports =
+        headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    ASSERT_GT(imports.Size, 0u);
+    wchar_t system[MAX_PATH];
+    ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+    std::vector<std::string> names;
+    for (const auto *entry =
+             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress);
+         entry->Name != 0; ++entry) {
+        const std::string name = reinterpret_cast<const char *>(base + entry->Name);
+        SCOPED_TRACE(name);
+        names.push_back(name);
+        EXPECT_NE(GetFileAttributesW((std::wstring(system) + L"\\" + Widen(name)).c_str()),
+                  INVALID_FILE_ATTRIBUTES);
+    }
+    EXPECT_NE(std::find(names.begin(), names.end(), "OLEACC.dll"), names.end());
+    FreeLibrary(image);
+}
+
 // What Windows reads of the manifest: only the entry of the versions that can run the program
 // (GetDpiForWindow needs Windows 10 1607), per-monitor v2 first, v1 for 1607 itself.
 TEST(TorvaneExecutable, DeclaresPerMonitorDpiAwarenessForWindows10)
