@@ -55,7 +55,7 @@ struct Painting {
     {
         return std::find(pixels.begin(), pixels.end(), colour) != pixels.end();
     }
-    // Without the outer rings, where a button draws its edge.
+    // Without the outer rings, where a button draws its edge and the default one its frame.
     Painting Inside(int inset) const
     {
         const int height = static_cast<int>(pixels.size()) / width;
@@ -583,8 +583,9 @@ TEST_F(MainWindowTest, ControlsShowTheTableColours)
         const HWND control = Control(c.array, c.index);
         RECT client;
         GetClientRect(control, &client);
-        // Below the caption, inside a button's edge and outside its focus rectangle.
-        const POINT beside{3, client.bottom - 3};
+        // Below the caption, inside a button's edge (and the default button's frame), outside
+        // its focus rectangle.
+        const POINT beside{4, client.bottom - 4};
         EXPECT_EQ(PaintedColour(control, beside), tableColour(c.array, c.index));
     }
 
@@ -621,6 +622,34 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButtonAndCalculateFromAnywhereElse)
         SetFocus(focused);
         PressKey(focused, VK_RETURN);
         EXPECT_EQ(Lines(), clears ? std::vector<std::wstring>{} : LinesFrom100To200);
+    }
+}
+
+// As on a dialog, the button that Enter would press wears a frame in the window-frame colour.
+TEST_F(MainWindowTest, ButtonThatEnterPressesIsFramed)
+{
+    static const struct {
+        const char *focusOn;
+        int focusIndex;
+        int framed;
+    } cases[] = {
+        {"Text2", 0, 0},
+        {"Command1", 1, 1},
+        {"Command1", 0, 0},
+        {"List1", 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.focusOn) + "(" + std::to_string(c.focusIndex) + ")");
+        SetFocus(Control(c.focusOn, c.focusIndex));
+        Pump();
+        for (int index : {0, 1}) {
+            SCOPED_TRACE(index);
+            const Painting painting = Paint(Control("Command1", index));
+            const bool framed =
+                painting.At({0, 0}) == GetSysColor(COLOR_WINDOWFRAME) &&
+                painting.At({painting.width / 2, 0}) == GetSysColor(COLOR_WINDOWFRAME);
+            EXPECT_EQ(framed, index == c.framed);
+        }
     }
 }
 
@@ -723,7 +752,7 @@ TEST_F(MainWindowTest, TableFillsKeepTheirTextReadableUnderADarkScheme)
     for (const char *array : {"Command1", "Label1"}) {
         for (int index : {0, 1}) {
             SCOPED_TRACE(std::string(array) + "(" + std::to_string(index) + ")");
-            const Painting painting = Paint(Control(array, index)).Inside(2);
+            const Painting painting = Paint(Control(array, index)).Inside(3);
             EXPECT_TRUE(painting.Has(RGB(0, 0, 0)));
             EXPECT_FALSE(painting.Has(RGB(255, 255, 255)));
         }
@@ -753,7 +782,7 @@ TEST_F(MainWindowTest, HighContrastTakesTheSystemColoursThroughout)
         EXPECT_EQ(PaintedColour(window.Handle(), {2, 2}), RGB(0, 0, 0));
         for (const char *array : {"Command1", "Label1"}) {
             SCOPED_TRACE(array);
-            const Painting painting = Paint(Control(array, 0)).Inside(2);
+            const Painting painting = Paint(Control(array, 0)).Inside(3);
             EXPECT_EQ(painting.At({1, 1}), RGB(0, 0, 0));
             EXPECT_TRUE(painting.Has(RGB(255, 255, 255)));
         }

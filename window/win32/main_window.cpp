@@ -85,7 +85,8 @@ ControlClass ClassFor(const layout::Control &control)
                 WS_EX_CLIENTEDGE};
     case layout::Kind::PushButton:
         // Push buttons take no colour from WM_CTLCOLORBTN; drawing them ourselves does.
-        return {L"BUTTON", common | BS_OWNERDRAW, 0};
+        // BS_NOTIFY: the focus coming and going, which moves the default button's frame.
+        return {L"BUTTON", common | BS_OWNERDRAW | BS_NOTIFY, 0};
     case layout::Kind::Label:
         return {L"STATIC", common | SS_NOPREFIX | (control.centred ? SS_CENTER : SS_LEFT), 0};
     }
@@ -445,13 +446,18 @@ std::optional<std::size_t> MainWindow::PositionOfId(int id) const
 void MainWindow::OnCommand(HWND, int id, HWND, UINT notification)
 {
     const auto position = PositionOfId(id);
-    if (!position || notification != BN_CLICKED)
+    if (!position)
         return;
     const layout::Control &control = layout::Controls[*position];
     if (control.array != "Command1")
         return;
-    if (!Press(static_cast<std::int16_t>(control.index)))
+    if (notification == BN_SETFOCUS || notification == BN_KILLFOCUS) {
+        for (const layout::Control &button : layout::Controls)
+            if (button.kind == layout::Kind::PushButton)
+                InvalidateRect(ControlWindow(button), nullptr, FALSE);
+    } else if (notification == BN_CLICKED && !Press(static_cast<std::int16_t>(control.index))) {
         ReportError(layout::OverflowMessage);
+    }
 }
 
 // Runs the handler with the list's drawing held back, so that it draws the lines once when the
@@ -485,6 +491,11 @@ void MainWindow::OnDrawItem(HWND, const DRAWITEMSTRUCT *item)
     const HDC dc = item->hDC;
     const bool pressed = item->itemState & ODS_SELECTED;
     RECT face = item->rcItem;
+    // The frame of a dialog's default button: the one that Enter presses.
+    if (&DefaultButton() == &layout::Controls[*position]) {
+        FrameRect(dc, &face, GetSysColorBrush(COLOR_WINDOWFRAME));
+        InflateRect(&face, -1, -1);
+    }
     DrawEdge(dc, &face, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_ADJUST);
     const HBRUSH brush = highContrast_ ? nullptr : brushes_[*position].get();
     FillRect(dc, &face, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
@@ -558,15 +569,20 @@ HWND MainWindow::OnNextDlgCtl(HWND, HWND target, BOOL targetIsControl)
 }
 
 // Enter presses the focused button, and «Изчисли» from anywhere else, as the default button
-// of a dialog; IsDialogMessage and the statement box ask here which one that is.
-LRESULT MainWindow::OnGetDefId()
+// of a dialog.
+const layout::Control &MainWindow::DefaultButton() const
 {
     const HWND focused = GetFocus();
-    const layout::Control *pressed = &layout::Find("Command1", Torvane::CalculateButton);
     for (const layout::Control &control : layout::Controls)
         if (control.kind == layout::Kind::PushButton && ControlWindow(control) == focused)
-            pressed = &control;
-    return MAKELRESULT(FirstControlId + PositionOf(*pressed), DC_HASDEFID);
+            return control;
+    return layout::Find("Command1", Torvane::CalculateButton);
+}
+
+// IsDialogMessage and the statement box ask which button Enter presses.
+LRESULT MainWindow::OnGetDefId()
+{
+    return MAKELRESULT(FirstControlId + PositionOf(DefaultButton()), DC_HASDEFID);
 }
 
 void MainWindow::OnSysColorChange(HWND)

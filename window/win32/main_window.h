@@ -97,6 +97,7 @@ private:
     void FollowSystemColours();
     SIZE FrameSize(UINT dpi) const;
     bool Press(std::int16_t command1Index);
+    const layout::Control &DefaultButton() const;
     int Scale(int twips) const;
     std::optional<std::size_t> PositionOfId(int id) const;
     HWND Field(int text2Index) const;
