@@ -393,7 +393,7 @@ void MainWindow::ArrangeTabOrder()
 void MainWindow::UseDpi(UINT dpi)
 {
     dpi_ = dpi;
-    GdiObject<HFONT> previous(font_.release());
+    GdiObject<HFONT> previous(font_.release()); // deleted once the controls use the new one
     font_.reset(CreateWindowFont(dpi));
     LayOut();
     LoadIcons();
