@@ -2,6 +2,7 @@
 # Sets up a Debian 12 machine for Torvane, builds it, then starts the program or runs every test.
 #   ./build.sh run    install what is missing, build, start the program
 #   ./build.sh test   install what is missing, build every tree, run every test
+#   ./build.sh web    install what is missing, build the web site, serve it on 127.0.0.1:8000
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -9,10 +10,11 @@ jobs=$(nproc)
 . scripts/install-missing.sh
 
 native_packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev fonts-liberation
-    libgl-dev)
-test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14
-    g++-mingw-w64-x86-64-posix wine wine64 x11-utils
-    desktop-file-utils appstream dpkg-dev file xdotool unzip)
+    libgl-dev libfast-float-dev libfmt-dev)
+test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14 libc++-14-dev libc++abi-14-dev
+    googletest emscripten g++-mingw-w64-x86-64-posix wine wine64 x11-utils
+    desktop-file-utils appstream dpkg-dev file xdotool unzip wixl msitools python3 nodejs
+    chromium)
 
 build_native() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTORVANE_WERROR=ON -DTORVANE_QT=ON
@@ -38,9 +40,17 @@ test_native() {
     QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
 }
 
+serve_web() {
+    scripts/build-web.sh build-web
+    exec python3 scripts/serve-web.py build-web/site 8000
+}
+
 run_tests() {
     install_missing "${native_packages[@]}" "${test_packages[@]}"
     test_native
+    scripts/test-libcxx.sh
+    scripts/test-wasm.sh
+    scripts/test-web.sh
     scripts/test-windows.sh
     scripts/test-sanitized.sh
     scripts/fuzz.sh 60
@@ -50,8 +60,9 @@ run_tests() {
 case "${1:-}" in
 run) run_program ;;
 test) run_tests ;;
+web) serve_web ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|web" >&2
     exit 2
     ;;
 esac

@@ -1,9 +1,14 @@
 #include "conversions.h"
 
+// The conversions never format by locale: fmt without std::locale, whose facets would be most of
+// the WebAssembly module.
+#define FMT_STATIC_THOUSANDS_SEPARATOR ','
+#include <fast_float/fast_float.h>
+#include <fmt/compile.h>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <system_error>
 
 OverflowError::OverflowError() : std::overflow_error("value does not fit a signed 16-bit integer")
 {
@@ -103,24 +108,6 @@ std::int64_t ReadExponent(Cursor in)
     return negative ? -exponent : exponent;
 }
 
-// Decides overflow against underflow from the position of the first significant digit:
-// from_chars leaves the value unset when the result is out of range.
-double OutOfRangeValue(const std::string &integer, const std::string &fraction,
-                       std::int64_t exponent)
-{
-    const auto firstInteger = integer.find_first_not_of('0');
-    std::int64_t magnitude = 0;
-    if (firstInteger != std::string::npos) {
-        magnitude = static_cast<std::int64_t>(integer.size() - firstInteger);
-    } else {
-        const auto firstFraction = fraction.find_first_not_of('0');
-        if (firstFraction == std::string::npos)
-            return 0.0;
-        magnitude = -static_cast<std::int64_t>(firstFraction);
-    }
-    return magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-}
-
 double ReadDecimal(Cursor in)
 {
     bool negative = false;
@@ -143,10 +130,9 @@ double ReadDecimal(Cursor in)
         number.append(".").append(fraction);
     number.append("e").append(std::to_string(exponent));
 
+    // Correctly rounded however many digits there are; out of range gives infinity or zero.
     double value = 0.0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range)
-        value = OutOfRangeValue(integer, fraction, exponent);
+    fast_float::from_chars(number.data(), number.data() + number.size(), value);
     return negative ? -value : value;
 }
 
@@ -213,11 +199,8 @@ struct Significand {
 
 Significand RoundTo15Digits(double positive)
 {
-    char buffer[40];
-    const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, positive, std::chars_format::scientific, 14)
-            .ptr;
-    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    const std::string formatted = fmt::format(FMT_COMPILE("{:.14e}"), positive);
+    const std::string_view text = formatted;
     const auto letter = text.find('e');
     std::string digits;
     for (char c : text.substr(0, letter))
@@ -263,10 +246,7 @@ std::string FormatBound(BoundValue value, std::string_view decimalSeparator)
     if (!std::isfinite(value) || value == std::trunc(value)) {
         if (std::fabs(value) <= std::numeric_limits<std::int32_t>::max())
             return FormatPlain(static_cast<std::int32_t>(value));
-        char buffer[400];
-        const auto end =
-            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed).ptr;
-        return std::string(buffer, end);
+        return fmt::format(FMT_COMPILE("{:.0f}"), value);
     }
     const double magnitude = std::fabs(value);
     const Significand s = RoundTo15Digits(magnitude);

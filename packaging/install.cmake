@@ -7,7 +7,7 @@ include(GNUInstallDirs)
 # rather than a link.
 string(REGEX REPLACE "^[A-Za-z][A-Za-z0-9+.-]*://([^/:]+).*$" "\\1" torvane_publisher_host
     "${TORVANE_PUBLISHER_URL}")
-set(torvane_app_id org.example.torvane)
+set(torvane_app_id ${TORVANE_APP_ID})
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 set(resources_dir ${PROJECT_SOURCE_DIR}/resources)
 set(generated_dir ${PROJECT_BINARY_DIR}/generated)
@@ -33,6 +33,7 @@ if(WIN32 AND TARGET Torvane)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_FILE_NAME "Torvane-${PROJECT_VERSION}-win64")
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+    include(${packaging_dir}/msi.cmake)
 elseif(NOT WIN32 AND TARGET torvane)
     # Qt's project setup asks for $ORIGIN/../lib; the installed program links only system
     # libraries and needs no search path of its own.

@@ -211,6 +211,28 @@ TEST(FormatBoundTest, WritesIntegersPlainAndFractionsWithTheLocaleSeparator)
     }
 }
 
+TEST(FormatBoundTest, WritesIntegralValuesBeyondInt32WithEveryDigit)
+{
+    // No field can lead here with four characters, but FormatBound takes any double: an
+    // integral value keeps every digit of its exact value, never an exponent.
+    static const struct {
+        double value;
+        const char *expected;
+    } cases[] = {
+        {2147483648.0, "2147483648"},
+        {-2147483649.0, "-2147483649"},
+        {1e16, "10000000000000000"},
+        {1e23, "99999999999999991611392"},
+        {-9e20, "-900000000000000000000"},
+        {Infinity, "inf"},
+        {-Infinity, "-inf"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(FormatBound(c.value, ","), c.expected);
+    }
+}
+
 TEST(FormatBoundTest, CommaWrittenFractionReadsBackAsItsIntegerPart)
 {
     EXPECT_EQ(ReadNumber(FormatBound(2.5, ",")), 2);

@@ -41,6 +41,9 @@ const std::string_view OverflowMessage =
     "Крайната стойност е извън обхвата, който програмата може да обработи "
     "(от -32768 до 32767). Въведете по-малко число.";
 
+const std::string_view UnexpectedErrorMessage =
+    "Възникна неочаквана грешка. Командата не беше изпълнена.";
+
 const Font WindowFont{"Times New Roman", 12, 400, 204};
 
 // clang-format off

@@ -56,6 +56,8 @@ struct Font {
 extern const Window MainWindow;
 // Shown when the end value does not fit a signed 16-bit integer once rounded.
 extern const std::string_view OverflowMessage;
+// Shown when a command fails in any other way; the window stays usable.
+extern const std::string_view UnexpectedErrorMessage;
 extern const Font WindowFont;
 extern const std::array<Control, 11> Controls; // in creation order
 

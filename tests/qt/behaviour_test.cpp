@@ -1,11 +1,63 @@
 #include "window_driver.h"
 
+#include "layout.h"
+
 #include <QApplication>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
+#include <memory>
+#include <new>
+#include <stdexcept>
+
 namespace {
+
+enum class Failure { OutOfMemory, StandardException, Anything };
+
+// A window whose list fails while the form writes its lines.
+class FailingListWindow : public MainWindow {
+public:
+    explicit FailingListWindow(Failure failure) : failure_(failure) {}
+
+private:
+    void AddItem(const std::string &) override
+    {
+        switch (failure_) {
+        case Failure::OutOfMemory:
+            throw std::bad_alloc();
+        case Failure::StandardException:
+            throw std::runtime_error("list failed");
+        case Failure::Anything:
+            throw 42;
+        }
+    }
+
+    Failure failure_;
+};
+
+struct ShownMessage {
+    QString text;
+    QStringList buttons;
+};
+
+// Presses a button and closes the message the press shows, if any.
+ShownMessage PressAndReadMessage(const WindowDriver &driver, int button)
+{
+    ShownMessage shown;
+    QTimer::singleShot(0, driver.window.get(), [&shown] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown.text = box->text();
+            for (const QAbstractButton *choice : box->buttons())
+                shown.buttons << choice->text();
+            box->accept();
+        }
+    });
+    driver.press(button);
+    return shown;
+}
 
 const QStringList LinesFrom100To200{
     QStringLiteral(" 120 =  11* 10 +  10"), QStringLiteral(" 143 =  12* 11 +  11"),
@@ -24,6 +76,9 @@ private slots:
     void overflowIsReportedAndChangesNothing_data();
     void overflowIsReportedAndChangesNothing();
     void commaLocaleRewritesTheFractionThenItsIntegerPart();
+    void anyOtherFailureIsReportedAndTheWindowGoesOn_data();
+    void anyOtherFailureIsReportedAndTheWindowGoesOn();
+    void qtOwnTextsAreBulgarian();
 };
 
 void BehaviourTest::startsEmptyWithAnEditableTotal()
@@ -80,16 +135,10 @@ void BehaviourTest::overflowIsReportedAndChangesNothing()
     driver.type(1, end);
     const QStringList fieldsBefore = driver.fields();
 
-    QString shownMessage;
-    QTimer::singleShot(0, this, [&shownMessage] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            shownMessage = box->text();
-            box->accept();
-        }
-    });
-    driver.press(0);
+    const ShownMessage shown = PressAndReadMessage(driver, 0);
 
-    QVERIFY(shownMessage.contains(QStringLiteral("извън")));
+    QVERIFY(shown.text.contains(QStringLiteral("извън")));
+    QCOMPARE(shown.buttons, QStringList{QStringLiteral("Добре")});
     QCOMPARE(driver.fields(), fieldsBefore);
     QCOMPARE(driver.lines(), LinesFrom100To200);
 
@@ -113,6 +162,42 @@ void BehaviourTest::commaLocaleRewritesTheFractionThenItsIntegerPart()
     driver.press(0);
     QCOMPARE(driver.fields(), (QStringList{"2", "9", "2"}));
     QCOMPARE(driver.lines(), twoLines);
+}
+
+void BehaviourTest::anyOtherFailureIsReportedAndTheWindowGoesOn_data()
+{
+    QTest::addColumn<Failure>("failure");
+    QTest::newRow("out of memory") << Failure::OutOfMemory;
+    QTest::newRow("standard exception") << Failure::StandardException;
+    QTest::newRow("anything thrown") << Failure::Anything;
+}
+
+void BehaviourTest::anyOtherFailureIsReportedAndTheWindowGoesOn()
+{
+    QFETCH(Failure, failure);
+    WindowDriver driver(std::make_unique<FailingListWindow>(failure));
+    driver.type(0, QStringLiteral("100"));
+    driver.type(1, QStringLiteral("200"));
+
+    const ShownMessage shown = PressAndReadMessage(driver, 0);
+
+    QCOMPARE(shown.text, QString::fromUtf8(layout::UnexpectedErrorMessage.data(),
+                                           layout::UnexpectedErrorMessage.size()));
+    QCOMPARE(driver.lines(), QStringList());
+    driver.press(1);
+    QCOMPARE(driver.fields(), (QStringList{"", "", ""}));
+}
+
+void BehaviourTest::qtOwnTextsAreBulgarian()
+{
+    WindowDriver driver;
+    const std::unique_ptr<QMenu> menu(driver.field(0)->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text().section(QLatin1Char('\t'), 0, 0);
+    QCOMPARE(texts, (QStringList{"&Отмяна", "По&втаряне", "&Изрязване", "&Копиране", "&Поставяне",
+                                 "Изтриване", "Избиране на всичко"}));
 }
 
 QTEST_MAIN(BehaviourTest)

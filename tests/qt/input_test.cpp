@@ -2,7 +2,20 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QPlainTextEdit>
+
+namespace {
+
+// What fits of a refused insertion follows as an edit of its own, once the event loop runs.
+void Paste(QLineEdit *field, const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    QTest::keySequence(field, QKeySequence::Paste);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
 
 class InputTest : public QObject {
     Q_OBJECT
@@ -12,9 +25,13 @@ private slots:
     void fifthTypedCharacterIsRefused();
     void pasteKeepsWhatFitsTheLimit_data();
     void pasteKeepsWhatFitsTheLimit();
+    void dropKeepsWhatFitsAtTheDropPoint();
+    void cutPasteCanBeUndoneAndRedone();
     void programTextIsShownWholeAndOnlyShrinksByHand();
     void statementRefusesTypingButCanBeCopied();
     void windowCannotBeResized();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
     void focusStartsOnStatementAndTabFollowsTheLayout();
 };
 
@@ -54,6 +71,17 @@ void InputTest::pasteKeepsWhatFitsTheLimit_data()
                                 << "1234";
     QTest::newRow("short paste") << "1" << 1 << "2"
                                  << "12";
+    // The field's own digits stay even where the pasted text repeats them.
+    QTest::newRow("before what it repeats") << "10" << 0 << "1000"
+                                            << "1010";
+    QTest::newRow("between, repeating") << "12" << 1 << "2abc"
+                                        << "12a2";
+    // Never half a character: a surrogate pair or a letter with its combining mark stays whole.
+    QTest::newRow("emoji without room") << "123" << 3 << QStringLiteral("😀") << "123";
+    QTest::newRow("emoji with room") << "12" << 2 << QStringLiteral("😀9") << QStringLiteral("12😀");
+    QTest::newRow("breve without room") << "123" << 3 << QStringLiteral("и\u0306") << "123";
+    QTest::newRow("breve with room")
+        << "12" << 2 << QStringLiteral("и\u0306и\u0306") << QStringLiteral("12и\u0306");
 }
 
 void InputTest::pasteKeepsWhatFitsTheLimit()
@@ -65,9 +93,43 @@ void InputTest::pasteKeepsWhatFitsTheLimit()
     WindowDriver driver;
     driver.type(0, typed);
     driver.field(0)->setCursorPosition(cursor);
-    QApplication::clipboard()->setText(clipboard);
-    QTest::keySequence(driver.field(0), QKeySequence::Paste);
+    Paste(driver.field(0), clipboard);
     QCOMPARE(driver.field(0)->text(), expected);
+}
+
+void InputTest::dropKeepsWhatFitsAtTheDropPoint()
+{
+    WindowDriver driver;
+    driver.type(0, QStringLiteral("12"));
+    QLineEdit *start = driver.field(0);
+    QMimeData dragged;
+    dragged.setText(QStringLiteral("123456"));
+    const QPoint leftEdge(2, start->height() / 2);
+    QDragEnterEvent enter(leftEdge, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(start, &enter);
+    QDropEvent drop(leftEdge, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(start, &drop);
+    QCoreApplication::processEvents();
+    QCOMPARE(start->text(), QStringLiteral("1212"));
+}
+
+void InputTest::cutPasteCanBeUndoneAndRedone()
+{
+    WindowDriver driver;
+    QLineEdit *start = driver.field(0);
+    driver.type(0, QStringLiteral("12"));
+    Paste(start, QStringLiteral("3456"));
+    QCOMPARE(start->text(), QStringLiteral("1234"));
+
+    QTest::keySequence(start, QKeySequence::Undo);
+    QCOMPARE(start->text(), QStringLiteral("12"));
+    // The typing before the paste is still in the history.
+    QTest::keySequence(start, QKeySequence::Undo);
+    QCOMPARE(start->text(), QString());
+    QTest::keySequence(start, QKeySequence::Redo);
+    QCOMPARE(start->text(), QStringLiteral("12"));
+    QTest::keySequence(start, QKeySequence::Redo);
+    QCOMPARE(start->text(), QStringLiteral("1234"));
 }
 
 void InputTest::programTextIsShownWholeAndOnlyShrinksByHand()
@@ -85,6 +147,11 @@ void InputTest::programTextIsShownWholeAndOnlyShrinksByHand()
     QCOMPARE(start->text(), QStringLiteral("32000"));
     QTest::keyClick(start, Qt::Key_Backspace);
     QCOMPARE(start->text(), QStringLiteral("3200"));
+    // Undoing brings the program's text back whole, and the limit still holds after it.
+    QTest::keySequence(start, QKeySequence::Undo);
+    QCOMPARE(start->text(), QStringLiteral("32000"));
+    QTest::keyClick(start, Qt::Key_1);
+    QCOMPARE(start->text(), QStringLiteral("32000"));
 }
 
 void InputTest::statementRefusesTypingButCanBeCopied()
@@ -130,6 +197,36 @@ void InputTest::focusStartsOnStatementAndTabFollowsTheLayout()
     }
     QCOMPARE(visited, (QStringList{"Text1_0", "List1_0", "Command1_0", "Command1_1", "Text2_0",
                                    "Text2_1", "Text2_2", "Text1_0"}));
+}
+
+void InputTest::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QStringList>("fields");
+    const QStringList calculated{"100", "200", "4"};
+    const QStringList cleared{"", "", ""};
+    QTest::newRow("Return on calculate") << int(Qt::Key_Return) << 0 << calculated;
+    QTest::newRow("keypad Enter on calculate") << int(Qt::Key_Enter) << 0 << calculated;
+    QTest::newRow("Return on clear") << int(Qt::Key_Return) << 1 << cleared;
+    QTest::newRow("keypad Enter on clear") << int(Qt::Key_Enter) << 1 << cleared;
+}
+
+void InputTest::enterPressesTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(int, button);
+    QFETCH(QStringList, fields);
+    WindowDriver driver;
+    driver.type(0, QStringLiteral("100"));
+    driver.type(1, QStringLiteral("200"));
+    QWidget *focused =
+        driver.control(QStringLiteral("Command1_%1").arg(button).toLatin1().constData());
+    focused->setFocus();
+    const Qt::KeyboardModifiers modifiers =
+        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(focused, static_cast<Qt::Key>(key), modifiers);
+    QCOMPARE(driver.fields(), fields);
 }
 
 QTEST_MAIN(InputTest)

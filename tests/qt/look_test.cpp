@@ -2,13 +2,20 @@
 
 #include "build_settings.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -29,6 +36,50 @@ QColor DominantColour(const QImage &image, const QRect &area)
     return QColor(best);
 }
 
+// WCAG's relative luminance and contrast ratio: 4.5 : 1 is the least for text this size.
+double Luminance(const QColor &colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+double Contrast(const QColor &one, const QColor &other)
+{
+    const auto [darker, lighter] = std::minmax({Luminance(one), Luminance(other)});
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// The contrast between an area's fill and the text drawn on it: the pixel that differs most
+// from the fill is the core of a glyph.
+double TextContrast(const QImage &image, const QRect &area)
+{
+    const QColor fill = DominantColour(image, area);
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, Contrast(fill, image.pixelColor(x, y)));
+    return best;
+}
+
+QPalette DarkScheme()
+{
+    QPalette dark;
+    const QColor window(0x2d, 0x2d, 0x2d), base(0x1e, 0x1e, 0x1e), text(0xee, 0xee, 0xee);
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, text);
+    dark.setColor(QPalette::Base, base);
+    dark.setColor(QPalette::AlternateBase, window);
+    dark.setColor(QPalette::Text, text);
+    dark.setColor(QPalette::Button, window);
+    dark.setColor(QPalette::ButtonText, text);
+    dark.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xe4));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    return dark;
+}
+
 } // namespace
 
 class LookTest : public QObject {
@@ -40,6 +91,10 @@ private slots:
     void everyControlUsesTheWindowFont();
     void captionIconAndNamesAreSet();
     void statementWrapsItsLongLines();
+    void textStaysReadableInADarkScheme_data();
+    void textStaysReadableInADarkScheme();
+    void screenReadersAnnounceAWindow();
+    void desktopFindsTheLauncher();
 };
 
 void LookTest::coloursMatchTheLayout_data()
@@ -111,6 +166,60 @@ void LookTest::statementWrapsItsLongLines()
     QVERIFY(text.at(breakAt - 1).isSpace() || text.at(breakAt).isSpace());
     QCOMPARE(statement->horizontalScrollBar()->isVisible(), false);
     QVERIFY(statement->verticalScrollBar()->isVisible());
+}
+
+void LookTest::textStaysReadableInADarkScheme_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("systemColours");
+    QTest::newRow("title") << "Label1_0" << false;
+    QTest::newRow("start label") << "Label1_1" << false;
+    QTest::newRow("end label") << "Label1_2" << false;
+    QTest::newRow("total label") << "Label1_3" << false;
+    QTest::newRow("calculate") << "Command1_0" << false;
+    QTest::newRow("clear") << "Command1_1" << false;
+    QTest::newRow("start field") << "Text2_0" << true;
+    QTest::newRow("total field") << "Text2_2" << true;
+    QTest::newRow("list") << "List1_0" << true;
+    QTest::newRow("statement") << "Text1_0" << true;
+}
+
+void LookTest::textStaysReadableInADarkScheme()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, systemColours);
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(DarkScheme());
+    const auto restore = qScopeGuard([&light] { QApplication::setPalette(light); });
+
+    WindowDriver driver;
+    driver.type(0, QStringLiteral("100"));
+    driver.type(1, QStringLiteral("200"));
+    driver.press(0);
+    const QImage image = driver.window->grab().toImage();
+    const QWidget *widget = driver.control(control.toLatin1().constData());
+    const QRect inner = widget->geometry().adjusted(3, 3, -3, -3);
+
+    if (systemColours)
+        QCOMPARE(DominantColour(image, inner), DarkScheme().color(QPalette::Base));
+    const double contrast = TextContrast(image, inner);
+    QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("contrast %1 : 1").arg(contrast)));
+}
+
+void LookTest::screenReadersAnnounceAWindow()
+{
+    WindowDriver driver;
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(driver.window.get());
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+}
+
+void LookTest::desktopFindsTheLauncher()
+{
+    WindowDriver driver;
+    // The Wayland app id and what docks look the launcher up by: the desktop entry's name.
+    QVERIFY(QFile::exists(QStringLiteral(TORVANE_SOURCE_DIR "/resources/%1.desktop")
+                              .arg(QGuiApplication::desktopFileName())));
 }
 
 QTEST_MAIN(LookTest)

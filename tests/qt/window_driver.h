@@ -8,10 +8,12 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 // A freshly started window, and the few moves a user makes on it.
 struct WindowDriver {
-    WindowDriver()
+    explicit WindowDriver(std::unique_ptr<MainWindow> shown = std::make_unique<MainWindow>())
+        : window(std::move(shown))
     {
         window->show();
         window->activateWindow();
@@ -58,5 +60,5 @@ struct WindowDriver {
 
     QStringList fields() const { return {field(0)->text(), field(1)->text(), field(2)->text()}; }
 
-    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
+    std::unique_ptr<MainWindow> window;
 };

@@ -3,8 +3,12 @@
 #include "layout.h"
 #include "typinglimit.h"
 
+#include "build_settings.h"
+
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -12,6 +16,11 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QTranslator>
+
+#include <algorithm>
 
 namespace {
 
@@ -63,10 +72,81 @@ QFont WindowFont()
     return font;
 }
 
+// The layout's font and its metric twin Liberation Serif fit every text into its control; a
+// wider fallback (DejaVu Serif, where neither is installed) may not. Such texts are set smaller
+// until the widest fits.
+QFont FontThatFits(const QFont &font, const QStringList &texts, int room)
+{
+    constexpr qreal Step = 0.25;
+    constexpr qreal SmallestPointSize = 6;
+    QFont fitted = font;
+    const auto widest = [&texts](const QFont &candidate) {
+        const QFontMetrics metrics(candidate);
+        int width = 0;
+        for (const QString &text : texts)
+            width = std::max(width, metrics.horizontalAdvance(text));
+        return width;
+    };
+    while (widest(fitted) > room && fitted.pointSizeF() > SmallestPointSize)
+        fitted.setPointSizeF(fitted.pointSizeF() - Step);
+    return fitted;
+}
+
+// Glyphs may reach a little past their advance; this much room at each side keeps them whole.
+constexpr int InkMargin = 2;
+
+int TextRoom(QWidget *widget)
+{
+    int room = widget->contentsRect().width();
+    if (auto *button = qobject_cast<QPushButton *>(widget)) {
+        button->ensurePolished(); // the style sheet's border counts only once applied
+        QStyleOptionButton option;
+        option.initFrom(button);
+        room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+    }
+    return room - 2 * InkMargin;
+}
+
+// What a line of the list may take once the vertical scroll bar shows.
+int LineRoom(const QListWidget *list)
+{
+    const int itemMargin =
+        list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    return list->maximumViewportSize().width() - list->verticalScrollBar()->sizeHint().width() -
+           2 * (itemMargin + InkMargin);
+}
+
+// A plain widget is announced as a filler; this one is the program's top-level window.
+QAccessibleInterface *AccessibleWindow(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(MainWindow::staticMetaObject.className()) &&
+        object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+// Once per program, before the first window exists.
+bool JoinTheDesktop()
+{
+    // The whole window is Bulgarian, so Qt's own texts (a message's button, a field's context
+    // menu) are too, whatever the session's language.
+    auto *qtTexts = new QTranslator(QCoreApplication::instance());
+    if (qtTexts->load(QLocale(QLocale::Bulgarian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qtTexts);
+    // Docks and task switchers find the launcher, its name and icon by the desktop entry's name:
+    // it becomes the Wayland app id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TORVANE_APP_ID));
+    QAccessible::installFactory(AccessibleWindow);
+    return true;
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
 {
+    [[maybe_unused]] static const bool joined = JoinTheDesktop();
     setWindowTitle(FromUtf8(layout::MainWindow.caption));
     setWindowIcon(QIcon(QStringLiteral(":/%1.png").arg(FromUtf8(layout::MainWindow.iconName))));
     setFont(WindowFont());
@@ -127,6 +207,8 @@ void MainWindow::createControl(const layout::Control &control)
     case layout::Kind::PushButton: {
         auto *button = new QPushButton(text, this);
         button->setStyleSheet(ButtonStyle(*control.background));
+        // Outside a dialog only an auto-default button takes Enter as a press when focused.
+        button->setAutoDefault(true);
         const auto index = static_cast<std::int16_t>(control.index);
         connect(button, &QPushButton::clicked, this, [this, index] { pressButton(index); });
         widget = button;
@@ -138,6 +220,8 @@ void MainWindow::createControl(const layout::Control &control)
         label->setAutoFillBackground(true);
         QPalette palette = label->palette();
         palette.setColor(QPalette::Window, Colour(*control.background));
+        // A fixed fill needs a fixed text colour: a dark scheme's light text is unreadable on it.
+        palette.setColor(QPalette::WindowText, Qt::black);
         label->setPalette(palette);
         widget = label;
         break;
@@ -146,6 +230,8 @@ void MainWindow::createControl(const layout::Control &control)
 
     widget->setObjectName(ObjectName(control));
     widget->setGeometry(Geometry(control));
+    if (control.kind == layout::Kind::Label || control.kind == layout::Kind::PushButton)
+        widget->setFont(FontThatFits(widget->font(), {text}, TextRoom(widget)));
     if (!control.accessibleName.empty())
         widget->setAccessibleName(FromUtf8(control.accessibleName));
 }
@@ -184,18 +270,29 @@ void MainWindow::paintEvent(QPaintEvent *)
 void MainWindow::pressButton(std::int16_t index)
 {
     // Nothing may be thrown through Qt's event loop. The overflow arises before the form has
-    // changed anything, so no lines are waiting when it does.
+    // changed anything; after any other failure the list shows what the form wrote before it.
+    std::string_view failure;
     try {
         form_.Command1_Click(index);
-        // The form's lines reach the list in one insertion: inserting 69 rows at once costs
-        // the list about a third of what 69 insertions of one row do.
-        if (!addedLines_.isEmpty()) {
-            list1_->addItems(addedLines_);
-            addedLines_.clear();
-        }
     } catch (const OverflowError &) {
-        QMessageBox::warning(this, windowTitle(), FromUtf8(layout::OverflowMessage));
+        failure = layout::OverflowMessage;
+    } catch (...) {
+        failure = layout::UnexpectedErrorMessage;
     }
+    showAddedLines();
+    if (!failure.empty())
+        QMessageBox::warning(this, windowTitle(), FromUtf8(failure));
+}
+
+// The form's lines reach the list in one insertion: inserting 69 rows at once costs the list
+// about a third of what 69 insertions of one row do.
+void MainWindow::showAddedLines()
+{
+    if (addedLines_.isEmpty())
+        return;
+    list1_->setFont(FontThatFits(font(), addedLines_, LineRoom(list1_)));
+    list1_->addItems(addedLines_);
+    addedLines_.clear();
 }
 
 std::string MainWindow::Text(int text2Index) const

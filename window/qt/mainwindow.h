@@ -29,6 +29,7 @@ private:
     void nameFieldsByTheirLabels();
     void orderFocus();
     void pressButton(std::int16_t index);
+    void showAddedLines();
 
     std::string Text(int text2Index) const override;
     void SetText(int text2Index, const std::string &text) override;

@@ -2,6 +2,8 @@
 
 #include <QValidator>
 
+#include <optional>
+
 class QLineEdit;
 
 // Limits what the user types or pastes into a line edit, but not what the program sets:
@@ -17,8 +19,18 @@ public:
     void setTextWhole(const QString &text);
 
 private:
+    struct RefusedChange {
+        QString input;
+        int position;
+        QString before;
+    };
+
+    bool onlyDeletes(const QString &input, int position) const;
+    void insertWhatFits();
+
     int limit_;
     bool settingText_ = false;
     QLineEdit *edit_;
     QString shown_;
+    mutable std::optional<RefusedChange> refused_;
 };

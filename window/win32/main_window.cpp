@@ -20,8 +20,6 @@ constexpr DWORD WindowExStyle = 0;
 // Above IDOK and IDCANCEL, which IsDialogMessage sends for Enter and Escape.
 constexpr int FirstControlId = 100;
 constexpr int PointsPerInch = 72;
-constexpr std::string_view UnexpectedErrorMessage =
-    "Възникна неочаквана грешка. Командата не беше изпълнена.";
 // The table's fills are all light or bright, so black reads on every one of them, whatever
 // text colour the system's scheme would give.
 constexpr COLORREF TextOnTableFill = RGB(0, 0, 0);
@@ -250,7 +248,7 @@ LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM w
     try {
         result = self->HandleMessage(message, wParam, lParam);
     } catch (...) {
-        self->ReportError(UnexpectedErrorMessage);
+        self->ReportError(layout::UnexpectedErrorMessage);
     }
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);

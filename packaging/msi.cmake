@@ -1,0 +1,8 @@
+# The Windows Installer package for school labs, Torvane-<version>-x64.msi, written by the
+# package target beside the zip: CPack's External generator stages the same install tree and
+# runs packaging/build-msi.cmake on it, which builds the package with Debian's wixl.
+list(APPEND CPACK_GENERATOR External)
+set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${packaging_dir}/build-msi.cmake)
+set(CPACK_TORVANE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_TORVANE_PUBLISHER_URL "${TORVANE_PUBLISHER_URL}")
