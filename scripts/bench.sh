@@ -2,17 +2,20 @@
 # Builds the benchmarks and runs them, printing ratios measured side by side in one run.
 # Desktop, in build-bench/ (Release): Torvane's start-up under one Xvfb against an empty Qt window
 # and against one showing a single label, and one press of «Изчисли» against the plain list
-# insertions it makes. Web, the site built in build-bench-web/ and run in headless Chromium
-# (bench/web/web_bench.mjs): what a first visit downloads, the start-up against the same window
-# as static HTML, and a press against plain DOM insertions of its lines.
-#   scripts/bench.sh [pairs] [desktop|web]   start-up pairs, 20 by default; both parts by default
+# insertions it makes. Windows, cross-built into build-bench-windows/ and run under Wine: the
+# same press on the Win32 window against the same insertions into its list. Web, the site built
+# in build-bench-web/ and run in headless Chromium (bench/web/web_bench.mjs): what a first visit
+# downloads, the start-up against the same window as static HTML, and a press against plain DOM
+# insertions of its lines.
+#   scripts/bench.sh [pairs] [desktop|windows|web]   start-up pairs, 20 by default; every part
+#                                                    by default
 #   BENCH_CALLGRIND=1 scripts/bench.sh   also counts instructions under callgrind, the same on
 #                                        every run: start-ups up to the first drawing, presses
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 pairs=${1:-20}
-parts=${2:-desktop web}
+parts=${2:-desktop windows web}
 . scripts/install-missing.sh
 
 bench_desktop() {
@@ -57,6 +60,23 @@ bench_desktop() {
                     count["CalculateOnTestDouble"] / count["AddItemOnTheList"]
             }'
     fi
+    stop_xvfb # the next part starts a display of its own
+}
+
+bench_windows() {
+    install_missing cmake make g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth
+    . scripts/wine-session.sh
+    windows_build=build-bench-windows # its own tree and Wine prefix
+    cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DTORVANE_BENCH=ON -DTORVANE_TESTS=OFF
+    cmake --build "$windows_build" -j "$(nproc)" --target press_bench_win32
+
+    trap stop_wine_session EXIT
+    start_xvfb
+    start_wine
+    echo
+    wine "$windows_build/bench/press_bench_win32.exe"
+    stop_wine_session
 }
 
 bench_web() {
@@ -69,9 +89,9 @@ bench_web() {
 
 for part in $parts; do
     case $part in
-    desktop | web) "bench_$part" ;;
+    desktop | windows | web) "bench_$part" ;;
     *)
-        echo "usage: $0 [pairs] [desktop|web]" >&2
+        echo "usage: $0 [pairs] [desktop|windows|web]" >&2
         exit 2
         ;;
     esac
