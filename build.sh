@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine for Torvane, builds it, then starts the program or runs every test.
-#   ./build.sh run    install what is missing, build, start the program
-#   ./build.sh test   install what is missing, build every tree, run every test
+# Sets up a Debian 12 machine for Torvane, builds it, then starts the program, runs every test,
+# serves the web site or builds the release files.
+#   ./build.sh run      install what is missing, build, start the program
+#   ./build.sh test     install what is missing, build every tree, run every test
+#   ./build.sh web      install what is missing, build the web site, serve it on 127.0.0.1:8000
+#   ./build.sh release  install what is missing, build every release file of HEAD into dist/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -9,10 +12,12 @@ jobs=$(nproc)
 . scripts/install-missing.sh
 
 native_packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev fonts-liberation
-    libgl-dev libfast-float-dev libfmt-dev)
+    libgl-dev libfast-float-dev libfmt-dev qt6-translations-l10n qt6-wayland)
+release_packages=(g++-mingw-w64-x86-64-posix dpkg-dev zip wixl msitools emscripten)
 test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14 libc++-14-dev libc++abi-14-dev
     googletest emscripten g++-mingw-w64-x86-64-posix wine wine64 x11-utils
-    desktop-file-utils appstream dpkg-dev file xdotool unzip wixl msitools faketime)
+    desktop-file-utils appstream dpkg-dev file xdotool unzip wixl msitools faketime python3 nodejs
+    chromium weston fonts-dejavu-core lintian diffoscope-minimal)
 
 build_native() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTORVANE_WERROR=ON -DTORVANE_QT=ON
@@ -38,23 +43,43 @@ test_native() {
     QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
 }
 
+serve_web() {
+    scripts/build-web.sh build-web
+    exec python3 scripts/serve-web.py build-web/site 8000
+}
+
+# Two release builds, compared byte for byte, then the packages of the first one as users get them.
+test_release() {
+    scripts/test-release.sh build-release-test
+    scripts/test-packages.sh build-release-test/first/dist build-release-test/first/work/native
+}
+
 run_tests() {
-    install_missing "${native_packages[@]}" "${test_packages[@]}"
+    install_missing "${native_packages[@]}" "${release_packages[@]}" "${test_packages[@]}"
     test_native
+    # The Qt window's tests again on an X server and on a Wayland compositor, from build/.
+    scripts/test-x11.sh
+    scripts/test-wayland.sh
     scripts/test-libcxx.sh
     scripts/test-wasm.sh
+    scripts/test-web.sh
     scripts/test-windows.sh
     scripts/test-sanitized.sh
     scripts/fuzz.sh 60
-    scripts/test-packages.sh build
     scripts/test-msi.sh
+    test_release
 }
 
 case "${1:-}" in
 run) run_program ;;
 test) run_tests ;;
+web) serve_web ;;
+release)
+    install_missing "${native_packages[@]}" "${release_packages[@]}"
+    scripts/release.sh build-release dist
+    ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|web|release" >&2
     exit 2
     ;;
 esac

@@ -1,7 +1,10 @@
 #include "conversions.h"
 
+// The conversions never format by locale: fmt without std::locale, whose facets would be most of
+// the WebAssembly module.
+#define FMT_STATIC_THOUSANDS_SEPARATOR ','
 #include <fast_float/fast_float.h>
-#include <fmt/format.h>
+#include <fmt/compile.h>
 
 #include <charconv>
 #include <cmath>
@@ -196,7 +199,7 @@ struct Significand {
 
 Significand RoundTo15Digits(double positive)
 {
-    const std::string formatted = fmt::format("{:.14e}", positive);
+    const std::string formatted = fmt::format(FMT_COMPILE("{:.14e}"), positive);
     const std::string_view text = formatted;
     const auto letter = text.find('e');
     std::string digits;
@@ -243,7 +246,7 @@ std::string FormatBound(BoundValue value, std::string_view decimalSeparator)
     if (!std::isfinite(value) || value == std::trunc(value)) {
         if (std::fabs(value) <= std::numeric_limits<std::int32_t>::max())
             return FormatPlain(static_cast<std::int32_t>(value));
-        return fmt::format("{:.0f}", value);
+        return fmt::format(FMT_COMPILE("{:.0f}"), value);
     }
     const double magnitude = std::fabs(value);
     const Significand s = RoundTo15Digits(magnitude);

@@ -1,52 +1,98 @@
 #!/usr/bin/env bash
-# Builds the benchmarks into build-bench/ (Release) and runs them, printing ratios measured side
-# by side in one run: Torvane's start-up under one Xvfb against an empty Qt window and against one
-# showing a single label, and one press of «Изчисли» against the plain list insertions it makes.
-#   scripts/bench.sh [pairs]   start-up pairs, 20 by default
+# Builds the benchmarks and runs them, printing ratios measured side by side in one run.
+# Desktop, in build-bench/ (Release): Torvane's start-up under one Xvfb against an empty Qt window
+# and against one showing a single label, and one press of «Изчисли» against the plain list
+# insertions it makes. Windows, cross-built into build-bench-windows/ and run under Wine: the
+# same press on the Win32 window against the same insertions into its list. Web, the site built
+# in build-bench-web/ and run in headless Chromium (bench/web/web_bench.mjs): what a first visit
+# downloads, the start-up against the same window as static HTML, and a press against plain DOM
+# insertions of its lines.
+#   scripts/bench.sh [pairs] [desktop|windows|web]   start-up pairs, 20 by default; every part
+#                                                    by default
 #   BENCH_CALLGRIND=1 scripts/bench.sh   also counts instructions under callgrind, the same on
 #                                        every run: start-ups up to the first drawing, presses
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build-bench
 pairs=${1:-20}
+parts=${2:-desktop windows web}
 . scripts/install-missing.sh
-install_missing cmake make g++ pkg-config qt6-base-dev fonts-liberation libgl-dev libgtest-dev \
-    libbenchmark-dev libx11-dev libxdamage-dev xvfb xauth valgrind
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTORVANE_BENCH=ON
-cmake --build "$build" -j "$(nproc)" \
-    --target torvane empty_window label_window startup_bench click_bench
+bench_desktop() {
+    local build=build-bench
+    install_missing cmake make g++ pkg-config qt6-base-dev fonts-liberation libgl-dev libgtest-dev \
+        libbenchmark-dev libx11-dev libxdamage-dev xvfb xauth valgrind
 
-. scripts/xvfb.sh
-trap stop_xvfb EXIT
-start_xvfb
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTORVANE_BENCH=ON
+    cmake --build "$build" -j "$(nproc)" \
+        --target torvane empty_window label_window startup_bench click_bench
 
-for yardstick in empty_window label_window; do
+    . scripts/xvfb.sh
+    trap stop_xvfb EXIT
+    start_xvfb
+
+    for yardstick in empty_window label_window; do
+        echo
+        "$build/bench/startup_bench" --runs "$pairs" "$build/window/qt/torvane" \
+            "$build/bench/$yardstick"
+        if [ -n "${BENCH_CALLGRIND:-}" ]; then
+            "$build/bench/startup_bench" --callgrind "$build/callgrind" \
+                "$build/window/qt/torvane" "$build/bench/$yardstick"
+        fi
+    done
+
     echo
-    "$build/bench/startup_bench" --runs "$pairs" "$build/window/qt/torvane" "$build/bench/$yardstick"
+    QT_QPA_PLATFORM=offscreen "$build/bench/click_bench"
     if [ -n "${BENCH_CALLGRIND:-}" ]; then
-        "$build/bench/startup_bench" --callgrind "$build/callgrind" \
-            "$build/window/qt/torvane" "$build/bench/$yardstick"
+        profiles=$build/callgrind/click
+        rm -rf "$profiles"
+        mkdir -p "$profiles"
+        QT_QPA_PLATFORM=offscreen valgrind -q --tool=callgrind \
+            --callgrind-out-file="$profiles/click.%p" "$build/bench/click_bench"
+        for profile in "$profiles"/click.*.*; do
+            echo "$(sed -n 's/^desc: Trigger: Client Request: //p' "$profile")" \
+                "$(sed -n 's/^summary: //p' "$profile")"
+        done | awk '{ count[$1] = $2 }
+            END {
+                printf "instructions, CalculateOnTheWindow / AddItemOnTheList: %.3f\n",
+                    count["CalculateOnTheWindow"] / count["AddItemOnTheList"]
+                printf "instructions, CalculateOnTestDouble / AddItemOnTheList: %.3f\n",
+                    count["CalculateOnTestDouble"] / count["AddItemOnTheList"]
+            }'
     fi
-done
+    stop_xvfb # the next part starts a display of its own
+}
 
-echo
-QT_QPA_PLATFORM=offscreen "$build/bench/click_bench"
-if [ -n "${BENCH_CALLGRIND:-}" ]; then
-    profiles=$build/callgrind/click
-    rm -rf "$profiles"
-    mkdir -p "$profiles"
-    QT_QPA_PLATFORM=offscreen valgrind -q --tool=callgrind \
-        --callgrind-out-file="$profiles/click.%p" "$build/bench/click_bench"
-    for profile in "$profiles"/click.*.*; do
-        echo "$(sed -n 's/^desc: Trigger: Client Request: //p' "$profile")" \
-            "$(sed -n 's/^summary: //p' "$profile")"
-    done | awk '{ count[$1] = $2 }
-        END {
-            printf "instructions, CalculateOnTheWindow / AddItemOnTheList: %.3f\n",
-                count["CalculateOnTheWindow"] / count["AddItemOnTheList"]
-            printf "instructions, CalculateOnTestDouble / AddItemOnTheList: %.3f\n",
-                count["CalculateOnTestDouble"] / count["AddItemOnTheList"]
-        }'
-fi
+bench_windows() {
+    install_missing cmake make g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth
+    . scripts/wine-session.sh
+    windows_build=build-bench-windows # its own tree and Wine prefix
+    cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DTORVANE_BENCH=ON -DTORVANE_TESTS=OFF
+    cmake --build "$windows_build" -j "$(nproc)" --target press_bench_win32
+
+    trap stop_wine_session EXIT
+    start_xvfb
+    start_wine
+    echo
+    wine "$windows_build/bench/press_bench_win32.exe"
+    stop_wine_session
+}
+
+bench_web() {
+    local build=build-bench-web
+    scripts/build-web.sh "$build"
+    . scripts/web-tools.sh
+    echo
+    node bench/web/web_bench.mjs "$build/site" "$pairs"
+}
+
+for part in $parts; do
+    case $part in
+    desktop | windows | web) "bench_$part" ;;
+    *)
+        echo "usage: $0 [pairs] [desktop|windows|web]" >&2
+        exit 2
+        ;;
+    esac
+done

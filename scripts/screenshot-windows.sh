@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
 # Takes docs/screenshot-windows.png: Torvane.exe under Wine after a calculation of 100 to 200,
 # typed and pressed from the keyboard as a user would. Needs xdotool and ImageMagick.
+#   scripts/screenshot-windows.sh [OUTPUT]
+#   scripts/screenshot-windows.sh --high-contrast [OUTPUT]   the window under High Contrast
+#       Black (docs/screenshot-windows-high-contrast.png), which Wine itself cannot turn on
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/wine-session.sh
 
-output=${1:-docs/screenshot-windows.png}
+program=window/win32/Torvane.exe
+output=docs/screenshot-windows.png
+if [ "${1:-}" = --high-contrast ]; then
+    program=tests/win32/high_contrast_window.exe
+    output=docs/screenshot-windows-high-contrast.png
+    shift
+fi
+output=${1:-$output}
 
 build_windows
 program_pid=""
@@ -20,7 +30,7 @@ start_wine
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Times New Roman" \
     /d "Liberation Serif" /f >/dev/null
 
-wine "$windows_build/window/win32/Torvane.exe" &
+wine "$windows_build/$program" &
 program_pid=$!
 window=$(timeout 60 xdotool search --sync --onlyvisible --name "Информатика")
 sleep 1

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Takes docs/screenshot.png: the Qt window under Xvfb after a calculation of 100 to 200.
 # Expects a built tree in build/ (./build.sh test or ./build.sh run makes one).
+#   scripts/screenshot.sh [PROGRAM [OUTPUT.png [dark]]]
+# dark: under GNOME's dark scheme, as Qt's GTK platform theme takes it from Adwaita.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +11,10 @@ install_missing xvfb x11-utils xdotool imagemagick
 
 program=${1:-build/window/qt/torvane}
 output=${2:-docs/screenshot.png}
+if [ "${3:-}" = dark ]; then
+    install_missing qt6-gtk-platformtheme
+    export QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
+fi
 . scripts/xvfb.sh
 program_pid=""
 trap 'if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi; stop_xvfb' EXIT

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Builds the packages from configured and built trees and checks them the way a user gets
-# them. The Debian package: its desktop entry and metainfo pass the freedesktop validators,
-# it installs with apt, the installed /usr/bin/torvane opens its window under Xvfb, and it
-# removes again. The Windows zip, when a Windows tree exists: Torvane.exe and the Bulgarian
-# read-me, both at its top.
-#   scripts/test-packages.sh [native tree] [Windows tree]    defaults: build build-windows
+# Checks the release packages of a dist folder (scripts/release.sh) the way a user gets them.
+# The Debian package: its fields and files, lintian, the freedesktop validators on its desktop
+# entry and metainfo; it installs with apt without recommended packages, the installed
+# /usr/bin/torvane opens its window under Xvfb, and it removes again. The Windows zip:
+# Torvane.exe, the Bulgarian read-me and the licence, all at its top. The MSI and the web archive
+# carry the licence too.
+#   scripts/test-packages.sh [dist folder] [native release tree]
+#   defaults: dist build-release/native (the tree gives the expected version and publisher)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-native_tree=${1:-build}
-windows_tree=${2:-build-windows}
+dist=${1:-dist}
+native_tree=${2:-build-release/native}
 app_id=org.example.torvane
 caption_text="Информатика - целочислени частно и остатък"
+icon_sizes=(16 22 24 32 48 64 128 256)
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
@@ -42,46 +45,83 @@ trap cleanup EXIT
 version=$(cache_value "$native_tree" CMAKE_PROJECT_VERSION)
 publisher=$(cache_value "$native_tree" TORVANE_PUBLISHER_URL)
 [ -n "$version" ] && [ -n "$publisher" ] || fail "no version or publisher in $native_tree"
+holder=$(sed -n 's/^Copyright (c) [0-9]* //p' LICENSE)
+[ -n "$holder" ] || fail "LICENSE names no copyright holder"
 
-echo "== Debian package $version from $native_tree"
-cpack --config "$native_tree/CPackConfig.cmake" -B "$native_tree/packages"
-deb="$native_tree/packages/torvane_${version}_$(dpkg --print-architecture).deb"
-[ -f "$deb" ] || fail "cpack did not write $deb"
+deb="$dist/torvane_${version}_$(dpkg --print-architecture).deb"
+echo "== Debian package $deb"
+[ -f "$deb" ] || fail "there is no $deb"
 dpkg-deb --info "$deb"
 
 [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 [ "$(dpkg-deb --field "$deb" Homepage)" = "$publisher" ] || fail "the package's homepage is not $publisher"
-depends=$(dpkg-deb --field "$deb" Depends)
-for needed in fonts-liberation libqt6widgets6 libc6; do
-    grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
+has_relation() { # field, package
+    grep -qE "(^|, )$2( |,|$)" <<<"$(dpkg-deb --field "$deb" "$1")" ||
+        fail "$1 lacks $2: $(dpkg-deb --field "$deb" "$1")"
+}
+# Qt's platform plugins are only recommended by libqt6gui6; Wayland and Qt's Bulgarian texts
+# are welcome but not needed to start.
+for needed in fonts-liberation qt6-qpa-plugins libqt6widgets6 libc6; do
+    has_relation Depends "$needed"
+done
+for wanted in qt6-wayland qt6-translations-l10n; do
+    has_relation Recommends "$wanted"
 done
 
 staged="$work/deb"
 dpkg-deb --extract "$deb" "$staged"
 for path in usr/bin/torvane \
     "usr/share/applications/$app_id.desktop" \
-    "usr/share/icons/hicolor/32x32/apps/$app_id.png" \
     "usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
     "usr/share/metainfo/$app_id.metainfo.xml" \
-    usr/share/doc/torvane/copyright; do
+    usr/share/doc/torvane/copyright \
+    usr/share/doc/torvane/changelog.gz \
+    usr/share/man/man1/torvane.1.gz \
+    usr/share/man/bg/man1/torvane.1.gz; do
     [ -f "$staged/$path" ] || fail "the package lacks /$path"
 done
+for size in "${icon_sizes[@]}"; do
+    icon="$staged/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
+    [ -f "$icon" ] || fail "the package has no ${size}x${size} icon"
+    file "$icon" | grep -q "PNG image data, $size x $size," || fail "not a $size px PNG: $(file "$icon")"
+done
+
+copyright="$staged/usr/share/doc/torvane/copyright"
+grep -qx "License: Expat" "$copyright" || fail "the copyright file does not name the Expat licence"
+grep -qx "Copyright: [0-9]* $holder" "$copyright" || fail "the copyright file does not name $holder"
+zcat "$staged/usr/share/doc/torvane/changelog.gz" | head -n 1 | grep -qF "torvane ($version) " ||
+    fail "the changelog does not begin with version $version"
+
+echo "== lintian"
+# Errors and warnings fail; the pedantic and informational tags are shown for the record.
+lintian --fail-on error,warning --pedantic --display-info "$deb" || fail "lintian reports errors or warnings"
+echo "lintian: no errors, no warnings"
 
 # Warnings count as failures: desktop-file-validate prints them but still exits 0.
 desktop_report=$(desktop-file-validate "$staged/usr/share/applications/$app_id.desktop" 2>&1) ||
     fail "desktop-file-validate: $desktop_report"
 [ -z "$desktop_report" ] || fail "desktop-file-validate: $desktop_report"
 echo "desktop-file-validate: no complaints"
-appstreamcli validate --no-net "$staged/usr/share/metainfo/$app_id.metainfo.xml"
-grep -q "<release version=\"$version\"" "$staged/usr/share/metainfo/$app_id.metainfo.xml" ||
-    fail "the metainfo has no release $version"
+metainfo="$staged/usr/share/metainfo/$app_id.metainfo.xml"
+appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli rejects the metainfo"
+grep -q "<release version=\"$version\" date=\"[0-9-]*\">" "$metainfo" ||
+    fail "the metainfo has no dated release $version"
+grep -q "<description><p>" "$metainfo" || fail "the metainfo's release $version has no description"
 
-echo "== Installing, starting and removing $deb"
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=120 \
-    "$(realpath "$deb")"
+echo "== Installing $deb without recommended packages, starting and removing it"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    -o DPkg::Lock::Timeout=120 "$(realpath "$deb")"
 installed_here=yes
 [ "$(dpkg-query -W -f='${Version}' torvane)" = "$version" ] || fail "torvane $version is not installed"
 [ "$(dpkg-query -S /usr/bin/torvane | cut -d: -f1)" = torvane ] || fail "/usr/bin/torvane is not the package's"
+
+# The platform plugin the window needs must come with the package's dependencies alone, even on a
+# machine where the plugin's package happens to be installed already.
+plugin=$(dpkg-query -S '*/qt6/plugins/platforms/libqxcb.so' | cut -d: -f1)
+needed=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+    --no-replaces --no-enhances torvane)
+grep -qx "$plugin" <<<"$needed" ||
+    fail "the xcb platform plugin's package $plugin comes only with recommended packages"
 
 start_xvfb || fail "Xvfb did not start"
 
@@ -102,26 +142,31 @@ installed_here=""
 [ ! -e /usr/bin/torvane ] || fail "/usr/bin/torvane is still there after the removal"
 [ ! -e "/usr/share/applications/$app_id.desktop" ] || fail "the desktop entry outlived the removal"
 
-if [ ! -f "$windows_tree/CPackConfig.cmake" ]; then
-    echo "== No Windows tree in $windows_tree: the zip is not built"
-    exit 0
-fi
-windows_version=$(cache_value "$windows_tree" CMAKE_PROJECT_VERSION)
-windows_publisher=$(cache_value "$windows_tree" TORVANE_PUBLISHER_URL)
-echo "== Windows zip $windows_version from $windows_tree"
-cpack --config "$windows_tree/CPackConfig.cmake" -B "$windows_tree/packages"
-zip="$windows_tree/packages/Torvane-$windows_version-win64.zip"
-[ -f "$zip" ] || fail "cpack did not write $zip"
+zip="$dist/Torvane-$version-win64.zip"
+echo "== Windows zip $zip"
+[ -f "$zip" ] || fail "there is no $zip"
 unzip -l "$zip"
 listing=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-[ "$listing" = "Torvane.exe readme-bg.txt " ] || fail "the zip holds: $listing"
+[ "$listing" = "LICENSE.txt Torvane.exe readme-bg.txt " ] || fail "the zip holds: $listing"
 [ "$(unzip -p "$zip" Torvane.exe | head -c 2)" = MZ ] || fail "Torvane.exe in the zip is no Windows program"
 
+# Notepad needs CRLF line ends; the text itself is the repository's LICENSE.
+for text in readme-bg.txt LICENSE.txt; do
+    unzip -p "$zip" "$text" >"$work/$text"
+    [ "$(grep -c $'\r$' "$work/$text")" = "$(wc -l <"$work/$text")" ] || fail "$text has lines without CRLF"
+done
+tr -d '\r' <"$work/LICENSE.txt" | cmp -s - LICENSE || fail "LICENSE.txt in the zip is not LICENSE"
 readme="$work/readme-bg.txt"
-unzip -p "$zip" readme-bg.txt >"$readme"
 [ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "the read-me has no UTF-8 mark"
 iconv -f UTF-8 -t UTF-8 "$readme" >/dev/null || fail "the read-me is not UTF-8"
-[ "$(grep -c $'\r$' "$readme")" = "$(wc -l <"$readme")" ] || fail "the read-me has lines without CRLF"
-grep -q "Версия: $windows_version"$'\r' "$readme" || fail "the read-me does not give version $windows_version"
-grep -qF "$windows_publisher" "$readme" || fail "the read-me does not give $windows_publisher"
-echo "The zip holds Torvane.exe and readme-bg.txt"
+grep -q "Версия: $version"$'\r' "$readme" || fail "the read-me does not give version $version"
+grep -qF "$publisher" "$readme" || fail "the read-me does not give $publisher"
+echo "The zip holds Torvane.exe, readme-bg.txt and LICENSE.txt"
+
+msi="$dist/Torvane-$version-x64.msi"
+web="$dist/Torvane-$version-web.tar.gz"
+echo "== The licence in $msi and $web"
+msiextract -C "$work/msi" "$msi" >/dev/null
+tr -d '\r' <"$work/msi/Torvane/LICENSE.txt" | cmp -s - LICENSE || fail "the MSI's LICENSE.txt is not LICENSE"
+tar -xOzf "$web" LICENSE.txt | cmp -s - LICENSE || fail "the web archive's LICENSE.txt is not LICENSE"
+echo "Both carry LICENSE"

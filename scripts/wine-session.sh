@@ -12,7 +12,14 @@ build_windows() { # further cache settings...
 
 source scripts/xvfb.sh
 
+# Prefixes started besides the main one (start_wine_at_dpi), stopped with it.
+wine_dpi_prefixes=()
+
 stop_wine_session() {
+    local prefix
+    for prefix in "${wine_dpi_prefixes[@]}"; do
+        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    done
     if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
     stop_xvfb
 }
@@ -34,4 +41,25 @@ start_wine() {
     # started now so that they do not hold on to the output of the first program that runs.
     wineserver -p
     wine cmd /c exit >/dev/null 2>&1 </dev/null
+}
+
+# A copy of the main prefix whose screen has DPI dots per inch (LogPixels), at
+# $windows_build/wine-prefix-${DPI}dpi, made once and started like the main one. Call after
+# start_wine.
+start_wine_at_dpi() {
+    local dpi=$1
+    local prefix="$PWD/$windows_build/wine-prefix-${dpi}dpi"
+    if [ ! -f "$prefix/system.reg" ]; then
+        # The main prefix's server writes its registry out as it ends.
+        wineserver -k
+        rm -rf "$prefix"
+        cp -a "$WINEPREFIX" "$prefix"
+        WINEPREFIX=$prefix wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
+            /t REG_DWORD /d "$dpi" /f >/dev/null
+        WINEPREFIX=$prefix wineserver -w
+        start_wine
+    fi
+    wine_dpi_prefixes+=("$prefix")
+    WINEPREFIX=$prefix wineserver -p
+    WINEPREFIX=$prefix wine cmd /c exit >/dev/null 2>&1 </dev/null
 }

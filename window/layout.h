@@ -43,7 +43,8 @@ struct Window {
     int clientWidth;
     int clientHeight;
     Rgb background;
-    std::string_view iconName; // resources/<iconName>.png and .ico
+    // resources/<iconName>.png and .ico, and resources/icons/<iconName>-<size>.png
+    std::string_view iconName;
 };
 
 struct Font {

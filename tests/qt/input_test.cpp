@@ -2,10 +2,27 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 
 namespace {
+
+// A compositor without a seat (weston's headless backend in CI) has no clipboard and activates
+// no window; the tests that need them skip there, the rest run on every display.
+bool DisplayWithoutSeat()
+{
+    static const bool withoutSeat = [] {
+        if (QGuiApplication::platformName() != QLatin1String("wayland"))
+            return false;
+        const QString probe = QStringLiteral("seat?");
+        QApplication::clipboard()->setText(probe);
+        return QApplication::clipboard()->text() != probe;
+    }();
+    return withoutSeat;
+}
+
+constexpr char NoSeat[] = "this display has no seat: no clipboard, no active window";
 
 // What fits of a refused insertion follows as an edit of its own, once the event loop runs.
 void Paste(QLineEdit *field, const QString &text)
@@ -26,7 +43,10 @@ private slots:
     void pasteKeepsWhatFitsTheLimit_data();
     void pasteKeepsWhatFitsTheLimit();
     void dropKeepsWhatFitsAtTheDropPoint();
+    void inputMethodCommitKeepsWhatFits();
     void cutPasteCanBeUndoneAndRedone();
+    void pasteOverASelectionReplacesIt();
+    void keyRightAfterACutPasteActsOnItsResult();
     void programTextIsShownWholeAndOnlyShrinksByHand();
     void statementRefusesTypingButCanBeCopied();
     void windowCannotBeResized();
@@ -90,6 +110,8 @@ void InputTest::pasteKeepsWhatFitsTheLimit()
     QFETCH(int, cursor);
     QFETCH(QString, clipboard);
     QFETCH(QString, expected);
+    if (DisplayWithoutSeat())
+        QSKIP(NoSeat);
     WindowDriver driver;
     driver.type(0, typed);
     driver.field(0)->setCursorPosition(cursor);
@@ -113,8 +135,49 @@ void InputTest::dropKeepsWhatFitsAtTheDropPoint()
     QCOMPARE(start->text(), QStringLiteral("1212"));
 }
 
+void InputTest::inputMethodCommitKeepsWhatFits()
+{
+    WindowDriver driver;
+    driver.type(0, QStringLiteral("12"));
+    QLineEdit *start = driver.field(0);
+    // An emoji picker or a compose sequence commits its text through the input method.
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("3😀"));
+    QCoreApplication::sendEvent(start, &commit);
+    QCoreApplication::processEvents();
+    QCOMPARE(start->text(), QStringLiteral("123"));
+}
+
+void InputTest::pasteOverASelectionReplacesIt()
+{
+    if (DisplayWithoutSeat())
+        QSKIP(NoSeat);
+    WindowDriver driver;
+    driver.type(0, QStringLiteral("1234"));
+    driver.field(0)->setSelection(1, 2);
+    Paste(driver.field(0), QStringLiteral("abcdef"));
+    QCOMPARE(driver.field(0)->text(), QStringLiteral("1ab4"));
+}
+
+// A busy window gets the keys typed meanwhile in one batch, before the event loop turns.
+void InputTest::keyRightAfterACutPasteActsOnItsResult()
+{
+    if (DisplayWithoutSeat())
+        QSKIP(NoSeat);
+    WindowDriver driver;
+    QLineEdit *start = driver.field(0);
+    driver.type(0, QStringLiteral("1"));
+    QApplication::clipboard()->setText(QStringLiteral("23456"));
+    QTest::keySequence(start, QKeySequence::Paste);
+    QTest::keyClick(start, Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    QCOMPARE(start->text(), QStringLiteral("123"));
+}
+
 void InputTest::cutPasteCanBeUndoneAndRedone()
 {
+    if (DisplayWithoutSeat())
+        QSKIP(NoSeat);
     WindowDriver driver;
     QLineEdit *start = driver.field(0);
     driver.type(0, QStringLiteral("12"));
@@ -166,6 +229,8 @@ void InputTest::statementRefusesTypingButCanBeCopied()
     QTest::keyClick(statement, Qt::Key_Delete);
     QCOMPARE(statement->toPlainText(), before);
 
+    if (DisplayWithoutSeat())
+        QSKIP(NoSeat);
     QApplication::clipboard()->clear();
     QTest::keySequence(statement, QKeySequence::SelectAll);
     QTest::keySequence(statement, QKeySequence::Copy);
@@ -187,10 +252,11 @@ void InputTest::windowCannotBeResized()
 void InputTest::focusStartsOnStatementAndTabFollowsTheLayout()
 {
     WindowDriver driver;
-    QVERIFY(QTest::qWaitForWindowActive(driver.window.get()));
+    if (!DisplayWithoutSeat())
+        QVERIFY(QTest::qWaitForWindowActive(driver.window.get()));
     QStringList visited;
     for (int step = 0; step < 8; ++step) {
-        QWidget *focus = QApplication::focusWidget();
+        QWidget *focus = driver.window->focusWidget();
         QVERIFY(focus);
         visited << focus->objectName();
         QTest::keyClick(focus, Qt::Key_Tab);

@@ -143,6 +143,10 @@ void LookTest::captionIconAndNamesAreSet()
     QCOMPARE(driver.window->windowTitle(),
              QStringLiteral(TORVANE_PUBLISHER_URL " Информатика - целочислени частно и остатък"));
     QVERIFY(driver.window->windowIcon().availableSizes().contains(QSize(32, 32)));
+    // Sharp at twice the size too: a desktop asks for each of these.
+    for (int size : {16, 22, 24, 48, 64, 128, 256})
+        QVERIFY2(driver.window->windowIcon().availableSizes().contains(QSize(size, size)),
+                 qPrintable(QString::number(size)));
 
     // A screen reader announces each field by the label beside it.
     QCOMPARE(driver.field(0)->accessibleName(), QStringLiteral("Начало:"));

@@ -1,16 +1,21 @@
 #include "build_settings.h"
 #include "layout.h"
 #include "main_window.h"
+#include "program.h"
 #include "utf16.h"
 
+#include <oleacc.h>
 #include <windowsx.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -36,9 +41,33 @@ RECT RectInParent(HWND child)
     return rect;
 }
 
-// What the control paints at one point of its client area, drawn into a bitmap that starts
+// What the control paints in its client area, row by row, drawn into a bitmap that starts
 // out in a colour no control uses, so that a point left unpainted shows.
-COLORREF PaintedColour(HWND control, POINT at)
+struct Painting {
+    int width;
+    std::vector<COLORREF> pixels;
+
+    COLORREF At(POINT point) const
+    {
+        return pixels.at(static_cast<std::size_t>(point.y * width + point.x));
+    }
+    bool Has(COLORREF colour) const
+    {
+        return std::find(pixels.begin(), pixels.end(), colour) != pixels.end();
+    }
+    // Without the outer rings, where a button draws its edge and the default one its frame.
+    Painting Inside(int inset) const
+    {
+        const int height = static_cast<int>(pixels.size()) / width;
+        Painting inner{width - 2 * inset, {}};
+        for (int y = inset; y < height - inset; ++y)
+            for (int x = inset; x < width - inset; ++x)
+                inner.pixels.push_back(At({x, y}));
+        return inner;
+    }
+};
+
+Painting Paint(HWND control)
 {
     constexpr COLORREF Unpainted = RGB(255, 0, 255);
     RECT client;
@@ -56,12 +85,48 @@ COLORREF PaintedColour(HWND control, POINT at)
     else
         SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
                      PRF_CLIENT | PRF_ERASEBKGND);
-    const COLORREF colour = GetPixel(dc, at.x, at.y);
+    Painting painting{client.right, {}};
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+            painting.pixels.push_back(GetPixel(dc, x, y));
     SelectObject(dc, previous);
     DeleteBitmap(bitmap);
     DeleteDC(dc);
-    return colour;
+    return painting;
 }
+
+COLORREF PaintedColour(HWND control, POINT at)
+{
+    return Paint(control).At(at);
+}
+
+// The system colours, changed for one test and put back afterwards.
+class SystemColours {
+public:
+    static constexpr int Changed[] = {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_3DFACE, COLOR_BTNTEXT};
+
+    SystemColours()
+    {
+        for (int element : Changed)
+            original_.push_back(GetSysColor(element));
+    }
+    ~SystemColours() { Set(original_); }
+    SystemColours(const SystemColours &) = delete;
+    SystemColours &operator=(const SystemColours &) = delete;
+
+    // One colour for each of Changed, in that order.
+    static void Set(const std::vector<COLORREF> &colours)
+    {
+        SetSysColors(static_cast<int>(std::size(Changed)), Changed, colours.data());
+    }
+
+private:
+    std::vector<COLORREF> original_;
+};
+
+// High Contrast Black's colours for those elements: light texts on black.
+const std::vector<COLORREF> HighContrastBlack = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0),
+                                                 RGB(255, 255, 255)};
 
 std::wstring SystemDecimalSeparator()
 {
@@ -90,10 +155,12 @@ private:
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest()
-        : window(GetModuleHandleW(nullptr), [this](HWND owner, const std::wstring &message) {
-              reportedOwners.push_back(owner);
-              reported.push_back(message);
-          })
+        : window(GetModuleHandleW(nullptr), {.reportError =
+                                                 [this](HWND owner, const std::wstring &message) {
+                                                     reportedOwners.push_back(owner);
+                                                     reported.push_back(message);
+                                                 },
+                                             .highContrast = [this] { return highContrast; }})
     {
         window.Show(SW_SHOWNORMAL);
         Pump();
@@ -116,6 +183,17 @@ protected:
         return ControlOf(window, array, index);
     }
     HWND Field(int index) const { return Control("Text2", index); }
+
+    // The window's frame around the layout's client area at that DPI.
+    SIZE FrameSizeAt(UINT dpi) const
+    {
+        RECT frame{0, 0, MulDiv(layout::MainWindow.clientWidth, static_cast<int>(dpi), 1440),
+                   MulDiv(layout::MainWindow.clientHeight, static_cast<int>(dpi), 1440)};
+        AdjustWindowRectExForDpi(
+            &frame, static_cast<DWORD>(GetWindowLongPtrW(window.Handle(), GWL_STYLE)), FALSE,
+            static_cast<DWORD>(GetWindowLongPtrW(window.Handle(), GWL_EXSTYLE)), dpi);
+        return {frame.right - frame.left, frame.bottom - frame.top};
+    }
 
     // As the message loop hands over what arrives from the keyboard or the mouse.
     void Deliver(HWND target, UINT message, WPARAM wParam, LPARAM lParam = 0)
@@ -168,9 +246,16 @@ protected:
         return lines;
     }
 
+    void PressKey(HWND target, WPARAM key)
+    {
+        Deliver(target, WM_KEYDOWN, key);
+        Deliver(GetFocus(), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
+    }
+
     std::vector<std::wstring> reported;
     std::vector<HWND> reportedOwners;
     bool quitPosted = false;
+    bool highContrast = false; // what the window is told when it asks
     MainWindow window;
 };
 
@@ -463,9 +548,15 @@ TEST_F(MainWindowTest, ControlsFollowTheWindowDpi)
                        30 + MulDiv(380, static_cast<int>(dpi), 96)};
         SendMessageW(window.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
                      reinterpret_cast<LPARAM>(&suggested));
+        // Placed where suggested, but sized for the layout, whatever size was suggested. Wine
+        // draws the frame at the system's DPI, so only the frame's size can be compared here;
+        // the client area is compared at the prefix's DPI, at start.
         RECT frame;
         GetWindowRect(window.Handle(), &frame);
-        EXPECT_TRUE(EqualRect(&frame, &suggested));
+        EXPECT_EQ(frame.left, suggested.left);
+        EXPECT_EQ(frame.top, suggested.top);
+        EXPECT_EQ(frame.right - frame.left, FrameSizeAt(dpi).cx);
+        EXPECT_EQ(frame.bottom - frame.top, FrameSizeAt(dpi).cy);
         check(dpi);
     }
 }
@@ -492,8 +583,9 @@ TEST_F(MainWindowTest, ControlsShowTheTableColours)
         const HWND control = Control(c.array, c.index);
         RECT client;
         GetClientRect(control, &client);
-        // Below the caption, inside a button's edge and outside its focus rectangle.
-        const POINT beside{3, client.bottom - 3};
+        // Below the caption, inside a button's edge (and the default button's frame), outside
+        // its focus rectangle.
+        const POINT beside{4, client.bottom - 4};
         EXPECT_EQ(PaintedColour(control, beside), tableColour(c.array, c.index));
     }
 
@@ -514,6 +606,404 @@ TEST_F(MainWindowTest, ControlsShowTheTableColours)
 
     EXPECT_EQ(PaintedColour(window.Handle(), {2, 2}),
               RGB(background.red, background.green, background.blue));
+}
+
+TEST_F(MainWindowTest, EnterPressesTheFocusedButtonAndCalculateFromAnywhereElse)
+{
+    for (const layout::Control *control : layout::FocusOrder()) {
+        SCOPED_TRACE(std::string(control->array) + "(" + std::to_string(control->index) + ")");
+        const bool clears = control->array == "Command1" && control->index == 1;
+        Click(clears ? 0 : 1);
+        TypeOver(Field(0), L"100");
+        TypeOver(Field(1), L"200");
+        if (clears)
+            Click(0);
+        const HWND focused = window.ControlWindow(*control);
+        SetFocus(focused);
+        PressKey(focused, VK_RETURN);
+        EXPECT_EQ(Lines(), clears ? std::vector<std::wstring>{} : LinesFrom100To200);
+    }
+}
+
+// As on a dialog, the button that Enter would press wears a frame in the window-frame colour.
+TEST_F(MainWindowTest, ButtonThatEnterPressesIsFramed)
+{
+    static const struct {
+        const char *focusOn;
+        int focusIndex;
+        int framed;
+    } cases[] = {
+        {"Text2", 0, 0},
+        {"Command1", 1, 1},
+        {"Command1", 0, 0},
+        {"List1", 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.focusOn) + "(" + std::to_string(c.focusIndex) + ")");
+        SetFocus(Control(c.focusOn, c.focusIndex));
+        Pump();
+        for (int index : {0, 1}) {
+            SCOPED_TRACE(index);
+            const Painting painting = Paint(Control("Command1", index));
+            const bool framed =
+                painting.At({0, 0}) == GetSysColor(COLOR_WINDOWFRAME) &&
+                painting.At({painting.width / 2, 0}) == GetSysColor(COLOR_WINDOWFRAME);
+            EXPECT_EQ(framed, index == c.framed);
+        }
+    }
+}
+
+// The second click of a double click reaches an owner-drawn button as a double click of its
+// own: it must push the button and press it on release like any other click.
+TEST_F(MainWindowTest, EveryClickOfAQuickPairIsAPress)
+{
+    Type(Field(1), L"9e99"); // each press of «Изчисли» then reports the overflow
+    const HWND calculate = Control("Command1", 0);
+    RECT button;
+    GetWindowRect(calculate, &button);
+    ASSERT_TRUE(SetCursorPos((button.left + button.right) / 2, (button.top + button.bottom) / 2));
+    Pump();
+    const auto mouse = [this](DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flags;
+        ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
+        Pump();
+    };
+    mouse(MOUSEEVENTF_LEFTDOWN);
+    mouse(MOUSEEVENTF_LEFTUP);
+    ASSERT_EQ(reported.size(), 1u) << "the first click";
+    mouse(MOUSEEVENTF_LEFTDOWN);
+    EXPECT_TRUE(Button_GetState(calculate) & BST_PUSHED);
+    mouse(MOUSEEVENTF_LEFTUP);
+    EXPECT_EQ(reported.size(), 2u);
+}
+
+TEST_F(MainWindowTest, ArrowKeysMoveTheFocusOnlyWhereTabGoes)
+{
+    std::vector<HWND> focusable;
+    for (const layout::Control *control : layout::FocusOrder())
+        focusable.push_back(window.ControlWindow(*control));
+    for (const layout::Control *control : layout::FocusOrder()) {
+        for (WPARAM arrow : {VK_RIGHT, VK_DOWN, VK_LEFT, VK_UP}) {
+            SCOPED_TRACE(std::string(control->array) + "(" + std::to_string(control->index) +
+                         "), key " + std::to_string(arrow));
+            const HWND start = window.ControlWindow(*control);
+            SetFocus(start);
+            PressKey(start, arrow);
+            EXPECT_NE(std::find(focusable.begin(), focusable.end(), GetFocus()), focusable.end());
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ScreenReadersHearEveryControlByItsName)
+{
+    static const struct {
+        const char *array;
+        int index;
+        std::wstring name;
+    } cases[] = {
+        {"Text1", 0, L"Условие на задачата"},
+        {"List1", 0, L"Резултати"},
+        {"Command1", 0, L"Изчисли"},
+        {"Command1", 1, L"Изтрий"},
+        {"Text2", 0, L"Начало:"},
+        {"Text2", 1, L"Край:"},
+        {"Text2", 2, L"Общо:"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.array) + "(" + std::to_string(c.index) + ")");
+        IAccessible *object = nullptr;
+        ASSERT_EQ(AccessibleObjectFromWindow(Control(c.array, c.index), OBJID_CLIENT,
+                                             __uuidof(IAccessible),
+                                             reinterpret_cast<void **>(&object)),
+                  S_OK);
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr;
+        EXPECT_EQ(object->get_accName(self, &name), S_OK);
+        EXPECT_EQ(std::wstring(name ? name : L"(none)"), c.name);
+        SysFreeString(name);
+        object->Release();
+    }
+}
+
+// A press holds back the list's drawing while it fills the list; it must draw the lines again
+// when done, also after refusing an end value.
+TEST_F(MainWindowTest, ListDrawsItsLinesAfterAPress)
+{
+    const HWND list = Control("List1", 0);
+    Type(Field(0), L"100");
+    for (const std::wstring end : {L"200", L"9e99"}) {
+        SCOPED_TRACE(Narrow(end));
+        TypeOver(Field(1), end);
+        Click(0);
+        ASSERT_EQ(Lines(), LinesFrom100To200);
+        EXPECT_TRUE(Paint(list).Has(GetSysColor(COLOR_WINDOWTEXT)));
+    }
+}
+
+TEST_F(MainWindowTest, TableFillsKeepTheirTextReadableUnderADarkScheme)
+{
+    SystemColours colours;
+    SystemColours::Set(HighContrastBlack); // dark, but high contrast itself is off
+    Pump();
+    for (const char *array : {"Command1", "Label1"}) {
+        for (int index : {0, 1}) {
+            SCOPED_TRACE(std::string(array) + "(" + std::to_string(index) + ")");
+            const Painting painting = Paint(Control(array, index)).Inside(3);
+            EXPECT_TRUE(painting.Has(RGB(0, 0, 0)));
+            EXPECT_FALSE(painting.Has(RGB(255, 255, 255)));
+        }
+    }
+}
+
+TEST_F(MainWindowTest, HighContrastTakesTheSystemColoursThroughout)
+{
+    SystemColours colours;
+    SystemColours::Set(HighContrastBlack);
+    const auto tableColour = [](const layout::Rgb &rgb) {
+        return RGB(rgb.red, rgb.green, rgb.blue);
+    };
+    // Windows announces the switch both ways; the window must heed either.
+    static const struct {
+        const char *message;
+        UINT id;
+        WPARAM wParam;
+    } announcements[] = {
+        {"WM_SETTINGCHANGE", WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST},
+        {"WM_SYSCOLORCHANGE", WM_SYSCOLORCHANGE, 0},
+    };
+    for (const auto &announcement : announcements) {
+        SCOPED_TRACE(announcement.message);
+        highContrast = true;
+        SendMessageW(window.Handle(), announcement.id, announcement.wParam, 0);
+        EXPECT_EQ(PaintedColour(window.Handle(), {2, 2}), RGB(0, 0, 0));
+        for (const char *array : {"Command1", "Label1"}) {
+            SCOPED_TRACE(array);
+            const Painting painting = Paint(Control(array, 0)).Inside(3);
+            EXPECT_EQ(painting.At({1, 1}), RGB(0, 0, 0));
+            EXPECT_TRUE(painting.Has(RGB(255, 255, 255)));
+        }
+
+        highContrast = false;
+        SendMessageW(window.Handle(), announcement.id, announcement.wParam, 0);
+        EXPECT_EQ(PaintedColour(window.Handle(), {2, 2}),
+                  tableColour(layout::MainWindow.background));
+        EXPECT_EQ(PaintedColour(Control("Label1", 0), {3, 3}),
+                  tableColour(*layout::Find("Label1", 0).background));
+    }
+}
+
+TEST_F(MainWindowTest, FocusComesBackWhenTheWindowIsActivatedAgain)
+{
+    const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                       0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(other);
+    SetActiveWindow(window.Handle());
+    SetFocus(Field(1));
+    SetActiveWindow(other);
+    Pump();
+    ASSERT_NE(GetFocus(), Field(1));
+    SetActiveWindow(window.Handle());
+    Pump();
+    EXPECT_EQ(GetFocus(), Field(1));
+    DestroyWindow(other);
+}
+
+// The size of an icon's picture, and whether it has soft edges: an alpha channel with values
+// between clear and opaque, which only the 32-bit images have.
+struct IconPicture {
+    int width = 0;
+    int height = 0;
+    bool softEdges = false;
+};
+
+IconPicture PictureOf(HICON icon)
+{
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info))
+        return {};
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+    IconPicture picture{bitmap.bmWidth, bitmap.bmHeight, false};
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = bitmap.bmWidth;
+    format.bmiHeader.biHeight = -bitmap.bmHeight;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    std::vector<RGBQUAD> pixels(static_cast<std::size_t>(bitmap.bmWidth * bitmap.bmHeight));
+    const HDC screen = GetDC(nullptr);
+    GetDIBits(screen, info.hbmColor, 0, static_cast<UINT>(bitmap.bmHeight), pixels.data(), &format,
+              DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    picture.softEdges = std::any_of(pixels.begin(), pixels.end(), [](const RGBQUAD &pixel) {
+        return pixel.rgbReserved > 0 && pixel.rgbReserved < 255;
+    });
+    DeleteBitmap(info.hbmColor);
+    DeleteBitmap(info.hbmMask);
+    return picture;
+}
+
+TEST_F(MainWindowTest, IconsAreDrawnForTheWindowDpi)
+{
+    const auto check = [this](UINT dpi) {
+        static const struct {
+            const char *which;
+            WPARAM type;
+            int width;
+            int height;
+        } icons[] = {
+            {"small", ICON_SMALL, SM_CXSMICON, SM_CYSMICON},
+            {"big", ICON_BIG, SM_CXICON, SM_CYICON},
+        };
+        for (const auto &icon : icons) {
+            SCOPED_TRACE(icon.which);
+            const IconPicture picture = PictureOf(
+                reinterpret_cast<HICON>(SendMessageW(window.Handle(), WM_GETICON, icon.type, 0)));
+            EXPECT_EQ(picture.width, GetSystemMetricsForDpi(icon.width, dpi));
+            EXPECT_EQ(picture.height, GetSystemMetricsForDpi(icon.height, dpi));
+            EXPECT_TRUE(picture.softEdges);
+        }
+    };
+    {
+        SCOPED_TRACE("at start");
+        check(GetDpiForWindow(window.Handle()));
+    }
+    for (UINT dpi : {120u, 144u, 192u, 96u}) {
+        SCOPED_TRACE(dpi);
+        RECT suggested{0, 0, 600, 500};
+        SendMessageW(window.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        check(dpi);
+    }
+}
+
+TEST_F(MainWindowTest, StartsAtTheSystemDpi)
+{
+    const UINT dpi = GetDpiForSystem();
+    if (const char *prefixDpi = std::getenv("TORVANE_TEST_DPI")) { // in a prefix of that DPI
+        EXPECT_EQ(dpi, std::stoul(prefixDpi));
+    }
+    EXPECT_EQ(GetDpiForWindow(window.Handle()), dpi);
+    RECT client;
+    GetClientRect(window.Handle(), &client);
+    EXPECT_EQ(client.right, MulDiv(layout::MainWindow.clientWidth, static_cast<int>(dpi), 1440));
+    EXPECT_EQ(client.bottom, MulDiv(layout::MainWindow.clientHeight, static_cast<int>(dpi), 1440));
+}
+
+TEST_F(MainWindowTest, AsksForTheFrameOfTheLayoutAtANewDpi)
+{
+    for (UINT dpi : {96u, 120u, 144u, 192u}) {
+        SCOPED_TRACE(dpi);
+        SIZE size{};
+        EXPECT_TRUE(SendMessageW(window.Handle(), WM_GETDPISCALEDSIZE, dpi,
+                                 reinterpret_cast<LPARAM>(&size)));
+        EXPECT_EQ(size.cx, FrameSizeAt(dpi).cx);
+        EXPECT_EQ(size.cy, FrameSizeAt(dpi).cy);
+    }
+}
+
+TEST(MainWindowStart, RefusedControlFailsTheStartWithItsError)
+{
+    int created = 0;
+    MainWindow::Seams seams;
+    seams.reportError = [](HWND, const std::wstring &) {};
+    seams.createControl = [&created](auto... arguments) -> HWND {
+        if (++created == 4) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        return CreateWindowExW(arguments...);
+    };
+    try {
+        MainWindow window(GetModuleHandleW(nullptr), seams);
+        ADD_FAILURE() << "the window was created";
+    } catch (const std::system_error &error) {
+        EXPECT_EQ(error.code().value(), ERROR_NOT_ENOUGH_MEMORY);
+    }
+    MSG quit;
+    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
+TEST(MainWindowStart, FailedStartIsToldInBulgarianAndEndsWithAnError)
+{
+    std::vector<std::wstring> reported;
+    std::vector<HWND> owners;
+    MainWindow::Seams seams;
+    seams.reportError = [&](HWND owner, const std::wstring &message) {
+        owners.push_back(owner);
+        reported.push_back(message);
+    };
+    seams.createControl = [](auto...) -> HWND {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    };
+    EXPECT_NE(RunProgram(GetModuleHandleW(nullptr), SW_HIDE, seams), 0);
+    EXPECT_EQ(reported, std::vector<std::wstring>{Widen(StartFailedMessage)});
+    EXPECT_EQ(owners, std::vector<HWND>{nullptr});
+    MSG quit;
+    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
+TEST(MainWindowStart, FailingMessageQueueEndsWithAnError)
+{
+    MainWindow::Seams seams;
+    seams.reportError = [](HWND, const std::wstring &) {};
+    const auto failing = [](MSG *, HWND, UINT, UINT) -> BOOL {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    };
+    EXPECT_NE(RunProgram(GetModuleHandleW(nullptr), SW_HIDE, seams, failing), 0);
+    MSG quit;
+    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
+// One file to copy: every DLL it needs comes with Windows, none with the compiler.
+TEST(TorvaneExecutable, ImportsOnlyDllsOfWindowsItself)
+{
+    const HMODULE image = LoadLibraryExW(L".\\Torvane.exe", nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    ASSERT_TRUE(image) << "run beside Torvane.exe";
+    const auto *base = reinterpret_cast<const unsigned char *>(image);
+    const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+    const auto *headers = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &imports =
+        headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    ASSERT_GT(imports.Size, 0u);
+    wchar_t system[MAX_PATH];
+    ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+    std::vector<std::string> names;
+    for (const auto *entry =
+             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress);
+         entry->Name != 0; ++entry) {
+        const std::string name = reinterpret_cast<const char *>(base + entry->Name);
+        SCOPED_TRACE(name);
+        names.push_back(name);
+        EXPECT_NE(GetFileAttributesW((std::wstring(system) + L"\\" + Widen(name)).c_str()),
+                  INVALID_FILE_ATTRIBUTES);
+    }
+    EXPECT_NE(std::find(names.begin(), names.end(), "OLEACC.dll"), names.end());
+    FreeLibrary(image);
+}
+
+// What Windows reads of the manifest: only the entry of the versions that can run the program
+// (GetDpiForWindow needs Windows 10 1607), per-monitor v2 first, v1 for 1607 itself.
+TEST(TorvaneExecutable, DeclaresPerMonitorDpiAwarenessForWindows10)
+{
+    wchar_t value[64]{};
+    SIZE_T written = 0;
+    ASSERT_TRUE(QueryActCtxSettingsW(0, nullptr,
+                                     L"http://schemas.microsoft.com/SMI/2016/WindowsSettings",
+                                     L"dpiAwareness", value, std::size(value), &written));
+    EXPECT_STREQ(value, L"PerMonitorV2, PerMonitor");
+    EXPECT_FALSE(QueryActCtxSettingsW(0, nullptr,
+                                      L"http://schemas.microsoft.com/SMI/2005/WindowsSettings",
+                                      L"dpiAware", value, std::size(value), &written));
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()),
+              DPI_AWARENESS_PER_MONITOR_AWARE);
 }
 
 TEST(TorvaneExecutable, CarriesItsVersionMetadata)

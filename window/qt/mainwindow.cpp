@@ -7,6 +7,7 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -65,6 +66,17 @@ QString ButtonStyle(layout::Rgb rgb)
         .arg(face.name(), face.lighter(130).name(), face.darker(115).name());
 }
 
+// The window icon in every size the program carries: icons/<name>-<size>.png.
+QIcon WindowIcon()
+{
+    QIcon icon;
+    const QString name = FromUtf8(layout::MainWindow.iconName);
+    const QDir icons(QStringLiteral(":/icons"), name + QStringLiteral("-*.png"));
+    for (const QString &file : icons.entryList())
+        icon.addFile(icons.filePath(file));
+    return icon;
+}
+
 QFont WindowFont()
 {
     QFont font(FromUtf8(layout::WindowFont.face), layout::WindowFont.pointSize);
@@ -73,21 +85,15 @@ QFont WindowFont()
 }
 
 // The layout's font and its metric twin Liberation Serif fit every text into its control; a
-// wider fallback (DejaVu Serif, where neither is installed) may not. Such texts are set smaller
-// until the widest fits.
-QFont FontThatFits(const QFont &font, const QStringList &texts, int room)
+// wider fallback (DejaVu Serif, where neither is installed) may not. Such a text is set smaller
+// until it fits.
+QFont FontThatFits(const QFont &font, const QString &text, int room)
 {
     constexpr qreal Step = 0.25;
     constexpr qreal SmallestPointSize = 6;
     QFont fitted = font;
-    const auto widest = [&texts](const QFont &candidate) {
-        const QFontMetrics metrics(candidate);
-        int width = 0;
-        for (const QString &text : texts)
-            width = std::max(width, metrics.horizontalAdvance(text));
-        return width;
-    };
-    while (widest(fitted) > room && fitted.pointSizeF() > SmallestPointSize)
+    while (QFontMetrics(fitted).horizontalAdvance(text) > room &&
+           fitted.pointSizeF() > SmallestPointSize)
         fitted.setPointSizeF(fitted.pointSizeF() - Step);
     return fitted;
 }
@@ -148,9 +154,12 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
 {
     [[maybe_unused]] static const bool joined = JoinTheDesktop();
     setWindowTitle(FromUtf8(layout::MainWindow.caption));
-    setWindowIcon(QIcon(QStringLiteral(":/%1.png").arg(FromUtf8(layout::MainWindow.iconName))));
+    setWindowIcon(WindowIcon());
     setFont(WindowFont());
     setFixedSize(Pixels(layout::MainWindow.clientWidth), Pixels(layout::MainWindow.clientHeight));
+    // No maximise box on a window of fixed size, as on Windows.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     for (const layout::Control &control : layout::Controls)
         createControl(control);
@@ -231,7 +240,7 @@ void MainWindow::createControl(const layout::Control &control)
     widget->setObjectName(ObjectName(control));
     widget->setGeometry(Geometry(control));
     if (control.kind == layout::Kind::Label || control.kind == layout::Kind::PushButton)
-        widget->setFont(FontThatFits(widget->font(), {text}, TextRoom(widget)));
+        widget->setFont(FontThatFits(widget->font(), text, TextRoom(widget)));
     if (!control.accessibleName.empty())
         widget->setAccessibleName(FromUtf8(control.accessibleName));
 }
@@ -290,9 +299,23 @@ void MainWindow::showAddedLines()
 {
     if (addedLines_.isEmpty())
         return;
-    list1_->setFont(FontThatFits(font(), addedLines_, LineRoom(list1_)));
+    fitLinesToTheList();
     list1_->addItems(addedLines_);
     addedLines_.clear();
+}
+
+// Every line has the same shape and digits share one width in these fonts, so a line is as wide
+// as it is long: only a line longer than every one before is measured, which keeps a press as
+// cheap as the list's own insertion. Once set smaller, the list stays so.
+void MainWindow::fitLinesToTheList()
+{
+    const QString &longest = *std::max_element(
+        addedLines_.cbegin(), addedLines_.cend(),
+        [](const QString &one, const QString &other) { return one.size() < other.size(); });
+    if (longest.size() <= fittedLineLength_)
+        return;
+    list1_->setFont(FontThatFits(list1_->font(), longest, LineRoom(list1_)));
+    fittedLineLength_ = longest.size();
 }
 
 std::string MainWindow::Text(int text2Index) const

@@ -30,6 +30,7 @@ private:
     void orderFocus();
     void pressButton(std::int16_t index);
     void showAddedLines();
+    void fitLinesToTheList();
 
     std::string Text(int text2Index) const override;
     void SetText(int text2Index, const std::string &text) override;
@@ -41,6 +42,7 @@ private:
     std::array<QLineEdit *, 3> text2_{};
     std::array<TypingLimit *, 3> typingLimits_{};
     QListWidget *list1_ = nullptr;
-    QStringList addedLines_; // added by the form, not yet shown in list1_
+    QStringList addedLines_;         // added by the form, not yet shown in list1_
+    qsizetype fittedLineLength_ = 0; // the longest line list1_'s font was fitted to
     Torvane form_{*this};
 };

@@ -1,5 +1,6 @@
 #include "typinglimit.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QTextBoundaryFinder>
 
@@ -11,6 +12,26 @@ TypingLimit::TypingLimit(int limit, QLineEdit *edit) : QValidator(edit), limit_(
     // Queued: the edit takes the refused change back only after it has announced the refusal.
     connect(edit, &QLineEdit::inputRejected, this, &TypingLimit::insertWhatFits,
             Qt::QueuedConnection);
+    edit->installEventFilter(this);
+}
+
+// A busy window may get the next key before the event loop turns: what fits of the refused
+// change goes in first, so that the key acts on it.
+bool TypingLimit::eventFilter(QObject *, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Drop:
+        insertWhatFits();
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 void TypingLimit::setTextWhole(const QString &text)

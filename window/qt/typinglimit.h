@@ -18,6 +18,9 @@ public:
     // Shows a text whole, past the limit.
     void setTextWhole(const QString &text);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct RefusedChange {
         QString input;

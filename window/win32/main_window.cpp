@@ -1,10 +1,13 @@
 #include "main_window.h"
 
+#include "accessible_name.h"
 #include "resource_ids.h"
 #include "utf16.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -17,10 +20,39 @@ constexpr DWORD WindowExStyle = 0;
 // Above IDOK and IDCANCEL, which IsDialogMessage sends for Enter and Escape.
 constexpr int FirstControlId = 100;
 constexpr int PointsPerInch = 72;
+// The table's fills are all light or bright, so black reads on every one of them, whatever
+// text colour the system's scheme would give.
+constexpr COLORREF TextOnTableFill = RGB(0, 0, 0);
 
 COLORREF ToColorRef(layout::Rgb colour)
 {
     return RGB(colour.red, colour.green, colour.blue);
+}
+
+int ScaleTo(UINT dpi, int twips)
+{
+    return MulDiv(twips, static_cast<int>(dpi), layout::TwipsPerInch);
+}
+
+// Each control is a group of its own, so that arrow keys, which move within a group, never
+// take the focus to a label; only the two buttons of Command1 share one.
+bool StartsGroup(const layout::Control &control)
+{
+    const auto order = layout::FocusOrder();
+    const auto at = std::find(order.begin(), order.end(), &control);
+    return at == order.begin() || at == order.end() || control.kind != layout::Kind::PushButton ||
+           (*(at - 1))->kind != layout::Kind::PushButton;
+}
+
+// The name a screen reader says for a control: its label's text for a field, else the name in
+// the table, else its caption.
+std::wstring AccessibleName(const layout::Control &control)
+{
+    if (control.labelledBy >= 0)
+        return Widen(layout::Find("Label1", control.labelledBy).text);
+    if (!control.accessibleName.empty())
+        return Widen(control.accessibleName);
+    return Widen(control.text);
 }
 
 struct ControlClass {
@@ -31,8 +63,9 @@ struct ControlClass {
 
 ControlClass ClassFor(const layout::Control &control)
 {
-    const DWORD common =
-        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (layout::TakesFocus(control) ? WS_TABSTOP : 0);
+    const DWORD common = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS |
+                         (layout::TakesFocus(control) ? WS_TABSTOP : 0) |
+                         (StartsGroup(control) ? WS_GROUP : 0);
     const DWORD readOnly = control.readOnly ? ES_READONLY : 0;
     const DWORD centred = control.centred ? ES_CENTER : ES_LEFT;
     switch (control.kind) {
@@ -50,7 +83,8 @@ ControlClass ClassFor(const layout::Control &control)
                 WS_EX_CLIENTEDGE};
     case layout::Kind::PushButton:
         // Push buttons take no colour from WM_CTLCOLORBTN; drawing them ourselves does.
-        return {L"BUTTON", common | BS_OWNERDRAW, 0};
+        // BS_NOTIFY: the focus coming and going, which moves the default button's frame.
+        return {L"BUTTON", common | BS_OWNERDRAW | BS_NOTIFY, 0};
     case layout::Kind::Label:
         return {L"STATIC", common | SS_NOPREFIX | (control.centred ? SS_CENTER : SS_LEFT), 0};
     }
@@ -97,16 +131,28 @@ void MainWindow::ShowErrorBox(HWND owner, const std::wstring &message)
                 MB_OK | MB_ICONEXCLAMATION);
 }
 
-MainWindow::MainWindow(HINSTANCE instance, ErrorReporter reportError)
-    : instance_(instance), reportError_(std::move(reportError))
+bool MainWindow::HighContrastIsOn()
+{
+    HIGHCONTRASTW setting{};
+    setting.cbSize = sizeof setting;
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof setting, &setting, 0) &&
+           (setting.dwFlags & HCF_HIGHCONTRASTON);
+}
+
+MainWindow::MainWindow(HINSTANCE instance) : MainWindow(instance, Seams{}) {}
+
+MainWindow::MainWindow(HINSTANCE instance, Seams seams)
+    : instance_(instance), seams_(std::move(seams))
 {
     RegisterWindowClass(instance, WindowProcedure);
     CreateWindowExW(WindowExStyle, ClassName, Widen(layout::MainWindow.caption).c_str(),
                     WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance,
                     this);
-    if (!window_)
-        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                                "CreateWindowExW");
+    if (!window_) {
+        // A refusal inside WM_CREATE leaves CreateWindowExW itself without an error code.
+        const DWORD error = creationError_ != ERROR_SUCCESS ? creationError_ : GetLastError();
+        throw std::system_error(static_cast<int>(error), std::system_category(), "CreateWindowExW");
+    }
     form_.Form_Load();
 }
 
@@ -114,13 +160,6 @@ MainWindow::~MainWindow()
 {
     if (window_)
         DestroyWindow(window_);
-    for (HBRUSH brush : brushes_)
-        if (brush)
-            DeleteBrush(brush);
-    if (background_)
-        DeleteBrush(background_);
-    if (font_)
-        DeleteFont(font_);
 }
 
 void MainWindow::Show(int showCommand)
@@ -218,6 +257,36 @@ LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM w
     return result;
 }
 
+// Every control passes through here first, to answer for its accessible name and, on a
+// button, to make the second click of a double click a press of its own.
+LRESULT CALLBACK MainWindow::ControlProcedure(HWND control, UINT message, WPARAM wParam,
+                                              LPARAM lParam, UINT_PTR, DWORD_PTR tableRow)
+{
+    const auto &row = *reinterpret_cast<const layout::Control *>(tableRow);
+    switch (message) {
+    case WM_LBUTTONDBLCLK:
+        if (row.kind == layout::Kind::PushButton)
+            message = WM_LBUTTONDOWN; // pushed, and pressed on release, as the first click
+        break;
+    case WM_GETOBJECT:
+        if (static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT) &&
+            layout::TakesFocus(row)) {
+            try {
+                if (const LRESULT object =
+                        AccessibleObjectNamed(control, wParam, AccessibleName(row)))
+                    return object;
+            } catch (...) {
+                // Without the name the control still answers with its standard object.
+            }
+        }
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(control, ControlProcedure, 0);
+        break;
+    }
+    return DefSubclassProc(control, message, wParam, lParam);
+}
+
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -226,33 +295,52 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         HANDLE_MSG(window_, WM_DRAWITEM, OnDrawItem);
         HANDLE_MSG(window_, WM_CTLCOLORSTATIC, OnCtlColorStatic);
         HANDLE_MSG(window_, WM_ERASEBKGND, OnEraseBkgnd);
-        HANDLE_MSG(window_, WM_ACTIVATE, OnActivate);
         HANDLE_MSG(window_, WM_SETFOCUS, OnSetFocus);
         HANDLE_MSG(window_, WM_NEXTDLGCTL, OnNextDlgCtl);
+        HANDLE_MSG(window_, WM_SYSCOLORCHANGE, OnSysColorChange);
         HANDLE_MSG(window_, WM_DESTROY, OnDestroy);
+    case DM_GETDEFID:
+        return OnGetDefId();
+    case WM_GETDPISCALEDSIZE:
+        return OnGetDpiScaledSize(static_cast<UINT>(wParam), *reinterpret_cast<SIZE *>(lParam));
     case WM_DPICHANGED:
         return OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
+    // Seen here, then handled by Windows as well.
+    case WM_ACTIVATE:
+        HANDLE_WM_ACTIVATE(window_, wParam, lParam, OnActivate);
+        break;
+    case WM_SETTINGCHANGE:
+        OnSettingChange(static_cast<UINT>(wParam));
+        break;
     }
     return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 BOOL MainWindow::OnCreate(HWND, LPCREATESTRUCTW)
 {
-    background_ = CreateSolidBrush(ToColorRef(layout::MainWindow.background));
+    background_.reset(CreateSolidBrush(ToColorRef(layout::MainWindow.background)));
     for (std::size_t position = 0; position < ControlCount; ++position)
         if (const auto &colour = layout::Controls[position].background)
-            brushes_[position] = CreateSolidBrush(ToColorRef(*colour));
+            brushes_[position].reset(CreateSolidBrush(ToColorRef(*colour)));
+    highContrast_ = seams_.highContrast();
     if (!CreateControls())
         return FALSE;
     ArrangeTabOrder();
     focus_ = ControlWindow(*layout::FocusOrder().front());
 
     UseDpi(GetDpiForWindow(window_));
-    RECT frame{0, 0, Scale(layout::MainWindow.clientWidth), Scale(layout::MainWindow.clientHeight)};
-    AdjustWindowRectExForDpi(&frame, WindowStyle, FALSE, WindowExStyle, dpi_);
-    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+    const SIZE frame = FrameSize(dpi_);
+    SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return TRUE;
+}
+
+SIZE MainWindow::FrameSize(UINT dpi) const
+{
+    RECT frame{0, 0, ScaleTo(dpi, layout::MainWindow.clientWidth),
+               ScaleTo(dpi, layout::MainWindow.clientHeight)};
+    AdjustWindowRectExForDpi(&frame, WindowStyle, FALSE, WindowExStyle, dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 bool MainWindow::CreateControls()
@@ -260,13 +348,16 @@ bool MainWindow::CreateControls()
     for (std::size_t position = 0; position < ControlCount; ++position) {
         const layout::Control &control = layout::Controls[position];
         const ControlClass controlClass = ClassFor(control);
-        const HWND child = CreateWindowExW(
+        const HWND child = seams_.createControl(
             controlClass.exStyle, controlClass.name, Widen(control.text).c_str(),
             controlClass.style, 0, 0, 0, 0, window_,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(FirstControlId + position)), instance_,
             nullptr);
-        if (!child)
+        if (!child ||
+            !SetWindowSubclass(child, ControlProcedure, 0, reinterpret_cast<DWORD_PTR>(&control))) {
+            creationError_ = GetLastError();
             return false;
+        }
         if (control.typingLimit > 0)
             Edit_LimitText(child, control.typingLimit);
         controls_[position] = child;
@@ -300,11 +391,10 @@ void MainWindow::ArrangeTabOrder()
 void MainWindow::UseDpi(UINT dpi)
 {
     dpi_ = dpi;
-    const HFONT previous = font_;
-    font_ = CreateWindowFont(dpi);
+    GdiObject<HFONT> previous(font_.release()); // deleted once the controls use the new one
+    font_.reset(CreateWindowFont(dpi));
     LayOut();
-    if (previous)
-        DeleteFont(previous);
+    LoadIcons();
 }
 
 void MainWindow::LayOut()
@@ -313,13 +403,35 @@ void MainWindow::LayOut()
         const layout::Control &control = layout::Controls[position];
         SetWindowPos(controls_[position], nullptr, Scale(control.left), Scale(control.top),
                      Scale(control.width), Scale(control.height), SWP_NOZORDER | SWP_NOACTIVATE);
-        SetWindowFont(controls_[position], font_, TRUE);
+        SetWindowFont(controls_[position], font_.get(), TRUE);
     }
+}
+
+// The icons drawn for this DPI, rather than the class's, which Windows scales from one size.
+void MainWindow::LoadIcons()
+{
+    const auto load = [this](int width, int height) {
+        return Icon(
+            static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_TORVANE), IMAGE_ICON,
+                                          GetSystemMetricsForDpi(width, dpi_),
+                                          GetSystemMetricsForDpi(height, dpi_), LR_DEFAULTCOLOR)));
+    };
+    Icon small = load(SM_CXSMICON, SM_CYSMICON);
+    Icon big = load(SM_CXICON, SM_CYICON);
+    if (small)
+        SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+    if (big)
+        SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+    // The ones replaced are destroyed only now that the window no longer shows them.
+    if (small)
+        smallIcon_ = std::move(small);
+    if (big)
+        bigIcon_ = std::move(big);
 }
 
 int MainWindow::Scale(int twips) const
 {
-    return MulDiv(twips, static_cast<int>(dpi_), layout::TwipsPerInch);
+    return ScaleTo(dpi_, twips);
 }
 
 std::optional<std::size_t> MainWindow::PositionOfId(int id) const
@@ -332,16 +444,41 @@ std::optional<std::size_t> MainWindow::PositionOfId(int id) const
 void MainWindow::OnCommand(HWND, int id, HWND, UINT notification)
 {
     const auto position = PositionOfId(id);
-    if (!position || notification != BN_CLICKED)
+    if (!position)
         return;
     const layout::Control &control = layout::Controls[*position];
     if (control.array != "Command1")
         return;
-    try {
-        form_.Command1_Click(static_cast<std::int16_t>(control.index));
-    } catch (const OverflowError &) {
+    if (notification == BN_SETFOCUS || notification == BN_KILLFOCUS) {
+        for (const layout::Control &button : layout::Controls)
+            if (button.kind == layout::Kind::PushButton)
+                InvalidateRect(ControlWindow(button), nullptr, FALSE);
+    } else if (notification == BN_CLICKED && !Press(static_cast<std::int16_t>(control.index))) {
         ReportError(layout::OverflowMessage);
     }
+}
+
+// Runs the handler with the list's drawing held back, so that it draws the lines once when the
+// handler is done instead of after each one. False when the end value did not fit.
+bool MainWindow::Press(std::int16_t command1Index)
+{
+    struct RedrawHeld {
+        HWND list;
+        explicit RedrawHeld(HWND held) : list(held) { SetWindowRedraw(list, FALSE); }
+        ~RedrawHeld()
+        {
+            SetWindowRedraw(list, TRUE);
+            RedrawWindow(list, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
+        }
+        RedrawHeld(const RedrawHeld &) = delete;
+        RedrawHeld &operator=(const RedrawHeld &) = delete;
+    } held(ControlWindow(layout::Find("List1", 0)));
+    try {
+        form_.Command1_Click(command1Index);
+    } catch (const OverflowError &) {
+        return false;
+    }
+    return true;
 }
 
 void MainWindow::OnDrawItem(HWND, const DRAWITEMSTRUCT *item)
@@ -352,16 +489,21 @@ void MainWindow::OnDrawItem(HWND, const DRAWITEMSTRUCT *item)
     const HDC dc = item->hDC;
     const bool pressed = item->itemState & ODS_SELECTED;
     RECT face = item->rcItem;
+    // The frame of a dialog's default button: the one that Enter presses.
+    if (&DefaultButton() == &layout::Controls[*position]) {
+        FrameRect(dc, &face, GetSysColorBrush(COLOR_WINDOWFRAME));
+        InflateRect(&face, -1, -1);
+    }
     DrawEdge(dc, &face, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_ADJUST);
-    const HBRUSH brush = brushes_[*position];
+    const HBRUSH brush = highContrast_ ? nullptr : brushes_[*position].get();
     FillRect(dc, &face, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
 
     RECT captionArea = face;
     if (pressed)
         OffsetRect(&captionArea, 1, 1);
-    const HFONT previousFont = SelectFont(dc, font_);
+    const HFONT previousFont = SelectFont(dc, font_.get());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    SetTextColor(dc, brush ? TextOnTableFill : GetSysColor(COLOR_BTNTEXT));
     const std::wstring caption = Widen(layout::Controls[*position].text);
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &captionArea,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
@@ -375,14 +517,17 @@ void MainWindow::OnDrawItem(HWND, const DRAWITEMSTRUCT *item)
 }
 
 // Labels, and also the read-only edits, which keep the system's window colours.
-HBRUSH MainWindow::OnCtlColorStatic(HWND, HDC dc, HWND control, int)
+HBRUSH MainWindow::OnCtlColorStatic(HWND window, HDC dc, HWND control, int)
 {
     const auto position = PositionOfId(GetDlgCtrlID(control));
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     if (position && brushes_[*position]) {
+        if (highContrast_)
+            return FORWARD_WM_CTLCOLORSTATIC(window, dc, control, DefWindowProcW);
+        SetTextColor(dc, TextOnTableFill);
         SetBkColor(dc, ToColorRef(*layout::Controls[*position].background));
-        return brushes_[*position];
+        return brushes_[*position].get();
     }
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(dc, GetSysColor(COLOR_WINDOW));
     return GetSysColorBrush(COLOR_WINDOW);
 }
@@ -391,7 +536,7 @@ BOOL MainWindow::OnEraseBkgnd(HWND, HDC dc)
 {
     RECT client;
     GetClientRect(window_, &client);
-    FillRect(dc, &client, background_);
+    FillRect(dc, &client, highContrast_ ? GetSysColorBrush(COLOR_3DFACE) : background_.get());
     return TRUE;
 }
 
@@ -421,11 +566,55 @@ HWND MainWindow::OnNextDlgCtl(HWND, HWND target, BOOL targetIsControl)
     return nullptr;
 }
 
+// Enter presses the focused button, and «Изчисли» from anywhere else, as the default button
+// of a dialog.
+const layout::Control &MainWindow::DefaultButton() const
+{
+    const HWND focused = GetFocus();
+    for (const layout::Control &control : layout::Controls)
+        if (control.kind == layout::Kind::PushButton && ControlWindow(control) == focused)
+            return control;
+    return layout::Find("Command1", Torvane::CalculateButton);
+}
+
+// IsDialogMessage and the statement box ask which button Enter presses.
+LRESULT MainWindow::OnGetDefId()
+{
+    return MAKELRESULT(FirstControlId + PositionOf(DefaultButton()), DC_HASDEFID);
+}
+
+void MainWindow::OnSysColorChange(HWND)
+{
+    FollowSystemColours();
+}
+
+void MainWindow::OnSettingChange(UINT action)
+{
+    if (action == SPI_SETHIGHCONTRAST)
+        FollowSystemColours();
+}
+
+void MainWindow::FollowSystemColours()
+{
+    highContrast_ = seams_.highContrast();
+    RedrawWindow(window_, nullptr, nullptr,
+                 RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+// Asked before a move to a screen of another DPI: the frame around the layout's client area
+// there, which the suggested rectangle of WM_DPICHANGED then has.
+LRESULT MainWindow::OnGetDpiScaledSize(UINT dpi, SIZE &size) const
+{
+    size = FrameSize(dpi);
+    return TRUE;
+}
+
 LRESULT MainWindow::OnDpiChanged(UINT dpi, const RECT &suggested)
 {
     UseDpi(dpi);
-    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE frame = FrameSize(dpi);
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, frame.cx, frame.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     return 0;
 }
 
@@ -437,7 +626,7 @@ void MainWindow::OnDestroy(HWND)
 void MainWindow::ReportError(std::string_view message) noexcept
 {
     try {
-        reportError_(window_, Widen(message));
+        seams_.reportError(window_, Widen(message));
     } catch (...) {
         // Nothing is left that could tell the user; the window stays usable.
     }

@@ -9,10 +9,12 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 
 // The main window on standard Win32 controls, created from the layout table at the window's
 // DPI. It owns the form Torvane and gives it the control operations.
@@ -21,10 +23,20 @@ public:
     // Tells the user why a command did nothing; the window stays as it was.
     using ErrorReporter = std::function<void(HWND owner, const std::wstring &message)>;
     static void ShowErrorBox(HWND owner, const std::wstring &message);
+    static bool HighContrastIsOn();
+
+    // What the window asks of Windows. The program takes the defaults; the tests answer for
+    // what Wine cannot do (refuse a control, turn high contrast on).
+    struct Seams {
+        ErrorReporter reportError = ShowErrorBox;
+        std::function<decltype(CreateWindowExW)> createControl = CreateWindowExW;
+        std::function<bool()> highContrast = HighContrastIsOn;
+    };
 
     // Creates the window and its controls and runs Form_Load; the window stays hidden until
     // Show. Throws std::system_error when Windows refuses to create it.
-    explicit MainWindow(HINSTANCE instance, ErrorReporter reportError = ShowErrorBox);
+    explicit MainWindow(HINSTANCE instance);
+    MainWindow(HINSTANCE instance, Seams seams);
     ~MainWindow() override;
     MainWindow(const MainWindow &) = delete;
     MainWindow &operator=(const MainWindow &) = delete;
@@ -46,8 +58,20 @@ public:
 private:
     static constexpr std::size_t ControlCount = std::tuple_size_v<decltype(layout::Controls)>;
 
+    struct GdiDeleter {
+        void operator()(HGDIOBJ object) const { DeleteObject(object); }
+    };
+    template <typename Handle>
+    using GdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, GdiDeleter>;
+    struct IconDeleter {
+        void operator()(HICON icon) const { DestroyIcon(icon); }
+    };
+    using Icon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
+
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
+    static LRESULT CALLBACK ControlProcedure(HWND control, UINT message, WPARAM wParam,
+                                             LPARAM lParam, UINT_PTR, DWORD_PTR tableRow);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     BOOL OnCreate(HWND window, LPCREATESTRUCTW create);
@@ -58,6 +82,10 @@ private:
     void OnActivate(HWND window, UINT state, HWND other, BOOL minimized);
     void OnSetFocus(HWND window, HWND previous);
     HWND OnNextDlgCtl(HWND window, HWND target, BOOL targetIsControl);
+    LRESULT OnGetDefId();
+    void OnSysColorChange(HWND window);
+    void OnSettingChange(UINT action);
+    LRESULT OnGetDpiScaledSize(UINT dpi, SIZE &size) const;
     LRESULT OnDpiChanged(UINT dpi, const RECT &suggested);
     void OnDestroy(HWND window);
 
@@ -65,19 +93,28 @@ private:
     void ArrangeTabOrder();
     void UseDpi(UINT dpi);
     void LayOut();
+    void LoadIcons();
+    void FollowSystemColours();
+    SIZE FrameSize(UINT dpi) const;
+    bool Press(std::int16_t command1Index);
+    const layout::Control &DefaultButton() const;
     int Scale(int twips) const;
     std::optional<std::size_t> PositionOfId(int id) const;
     HWND Field(int text2Index) const;
     void ReportError(std::string_view message) noexcept;
 
     HINSTANCE instance_;
-    ErrorReporter reportError_;
+    Seams seams_;
     HWND window_ = nullptr;
+    DWORD creationError_ = ERROR_SUCCESS; // why a control could not be created
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
-    HFONT font_ = nullptr;
-    HBRUSH background_ = nullptr;
+    bool highContrast_ = false;
+    GdiObject<HFONT> font_;
+    GdiObject<HBRUSH> background_;
+    std::array<GdiObject<HBRUSH>, ControlCount> brushes_; // for the controls the table colours
+    Icon smallIcon_;
+    Icon bigIcon_;
     std::array<HWND, ControlCount> controls_{};
-    std::array<HBRUSH, ControlCount> brushes_{}; // for the controls the table colours
-    HWND focus_ = nullptr;                       // given back when the window is activated
+    HWND focus_ = nullptr; // given back when the window is activated
     Torvane form_{*this};
 };

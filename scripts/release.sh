@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Builds every release file of the committed tree (HEAD, not the working files) into a dist
+# folder, with SHA256SUMS over them. Two runs on one commit give the same bytes, whatever the
+# folder, the time, the time zone or the umask: the time is the last commit's, build paths are
+# mapped away and archives get fixed entry times, order and owners.
+#   scripts/release.sh [work folder] [dist folder]    defaults: build-release dist
+# The work folder is emptied first: every release builds in fresh trees.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+work=$(realpath -m "${1:-build-release}")
+dist=$(realpath -m "${2:-dist}")
+jobs=$(nproc)
+
+umask 022
+export LC_ALL=C.UTF-8 TZ=UTC
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
+export SOURCE_DATE_EPOCH
+if ! git diff --quiet HEAD; then
+    echo "release: the working files differ from HEAD; building HEAD as committed" >&2
+fi
+
+rm -rf "$work" "$dist"
+mkdir -p "$work/src" "$dist"
+git archive --format=tar HEAD | tar -x -C "$work/src"
+# Compilers see paths below $work; dpkg-buildflags maps the folder it runs in to ".".
+cd "$work"
+
+touch_all() { # folder: every entry gets the commit's time
+    find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+}
+
+cache_value() { # tree, variable
+    sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
+}
+
+build_deb() {
+    # Debian's own hardening: stack protector, fortify, relro and bindnow (PIE is the default).
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    local cxxflags ldflags
+    cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+    ldflags=$(dpkg-buildflags --get LDFLAGS)
+    cmake -S src -B native -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+        -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+        -DTORVANE_QT=ON -DTORVANE_TESTS=OFF -DTORVANE_WERROR=ON
+    cmake --build native -j "$jobs"
+
+    local root=$work/deb doc=$work/deb/usr/share/doc/torvane
+    DESTDIR=$root cmake --install native
+    # What dh_strip, dh_installchangelogs and dh_compress do for a Debian package.
+    strip --remove-section=.comment --remove-section=.note "$root/usr/bin/torvane"
+    gzip -9n -c native/generated/debian/changelog >"$doc/changelog.gz"
+    find "$root/usr/share/man" -type f -name '*.1' -exec gzip -9n {} +
+
+    mkdir -p "$work/control/debian" "$root/DEBIAN"
+    cp native/generated/debian/control native/generated/debian/changelog "$work/control/debian"
+    (
+        cd "$work/control"
+        dpkg-shlibdeps -Tdebian/substvars "$root/usr/bin/torvane"
+        dpkg-gencontrol -ptorvane -P"$root" -Tdebian/substvars
+    )
+    (cd "$root" && find usr -type f | sort | xargs md5sum >DEBIAN/md5sums)
+    touch_all "$root"
+    dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$root" "$dist"
+}
+
+build_windows() {
+    cmake -S src -B windows -DCMAKE_TOOLCHAIN_FILE="$work/src/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=." \
+        -DCMAKE_EXE_LINKER_FLAGS="-Wl,--no-insert-timestamp" \
+        -DTORVANE_TESTS=OFF -DTORVANE_WERROR=ON
+    cmake --build windows -j "$jobs"
+
+    local root=$work/zip version
+    version=$(cache_value windows CMAKE_PROJECT_VERSION)
+    cmake --install windows --prefix "$root"
+    touch_all "$root"
+    # -X leaves out the owners and extra time fields; TZ=UTC fixes the DOS times.
+    (cd "$root" && find . -type f -printf '%P\n' | sort |
+        zip -X -D -9 -q -@ "$dist/Torvane-$version-win64.zip")
+
+    # The installer from the same tree; packaging/build-msi.cmake pins what wixl would stamp.
+    cpack --config windows/CPackConfig.cmake -G External -B "$work/msi"
+    cp "$work/msi/Torvane-$version-x64.msi" "$dist/"
+}
+
+build_web() {
+    src/scripts/build-web.sh "$work/web"
+    src/scripts/package-web.sh "$work/web" "$dist"
+}
+
+build_deb
+build_windows
+build_web
+
+cd "$dist"
+sums=$(sha256sum -- *)
+echo "$sums" >SHA256SUMS
+cat SHA256SUMS

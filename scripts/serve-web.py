@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""Serves the web site on this machine only (127.0.0.1), with the headers a static host should
+send: the module as application/wasm and the page's Content-Security-Policy.
+
+    scripts/serve-web.py [SITE_DIR] [PORT]    defaults: build-web/site 8000; port 0 picks a free one
+
+Prints "Serving http://127.0.0.1:PORT/" once it accepts connections; runs until interrupted."""
+
+import functools
+import http.server
+import sys
+
+POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'"
+
+
+class SiteHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {
+        **http.server.SimpleHTTPRequestHandler.extensions_map,
+        ".wasm": "application/wasm",
+        ".webmanifest": "application/manifest+json",
+        ".js": "text/javascript",
+    }
+
+    def end_headers(self):
+        self.send_header("Content-Security-Policy", POLICY)
+        self.send_header("X-Content-Type-Options", "nosniff")
+        self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
+
+    def log_message(self, format, *args):
+        if self.server.verbose:
+            super().log_message(format, *args)
+
+
+def main():
+    site = sys.argv[1] if len(sys.argv) > 1 else "build-web/site"
+    port = int(sys.argv[2]) if len(sys.argv) > 2 else 8000
+    handler = functools.partial(SiteHandler, directory=site)
+    with http.server.ThreadingHTTPServer(("127.0.0.1", port), handler) as server:
+        server.verbose = port != 0
+        print(f"Serving http://127.0.0.1:{server.server_address[1]}/", flush=True)
+        try:
+            server.serve_forever()
+        except KeyboardInterrupt:
+            pass
+
+
+if __name__ == "__main__":
+    main()

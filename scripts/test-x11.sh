@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Runs the Qt window's tests on an X server of their own, then starts the program there and
+# checks what a window manager and a dock read: the window class that the desktop entry's
+# StartupWMClass names, equal minimum and maximum sizes and no maximising, and the icon sizes.
+#   scripts/test-x11.sh [BUILD]      BUILD: a tree that ./build.sh test built (build/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+. scripts/install-missing.sh
+install_missing xvfb xauth x11-utils xdotool fonts-dejavu-core
+. scripts/qt-window-tests.sh
+. scripts/xvfb.sh
+
+build=${1:-build}
+program_pid=""
+finish() {
+    if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+    stop_xvfb
+}
+trap finish EXIT
+start_xvfb
+
+export QT_QPA_PLATFORM=xcb
+run_qt_window_tests "$build"
+
+"$build/window/qt/torvane" &
+program_pid=$!
+window=$(timeout 20 xdotool search --sync --pid "$program_pid" --name "Информатика")
+
+wm_class=$(xprop -id "$window" WM_CLASS)
+startup_class=$(desktop_entry_key StartupWMClass)
+[[ "$wm_class" == *"\"$startup_class\""* ]] ||
+    fail "the desktop entry's StartupWMClass \"$startup_class\" does not match $wm_class"
+
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+min=$(sed -n 's/.*minimum size: //p' <<<"$hints")
+max=$(sed -n 's/.*maximum size: //p' <<<"$hints")
+[ -n "$min" ] && [ "$min" = "$max" ] ||
+    fail "the window is resizable: minimum size ($min), maximum size ($max)"
+
+# A window manager offers maximising when the Motif hints' functions (second field) hold 0x10.
+functions=$(xprop -id "$window" _MOTIF_WM_HINTS | awk -F', ' '{print $2}')
+(((functions & 0x10) == 0)) || fail "a window of fixed size offers maximising"
+
+# xprop reads 4 KB of a property unless told more; the 512 px picture alone is 1 MB.
+icons=$(xprop -len 100000000 -id "$window" _NET_WM_ICON |
+    sed -n 's/.*Icon (\([0-9]*\) x \1).*/\1/p' | sort -n | tr '\n' ' ')
+for size in 16 22 24 32 48 64 128 256; do
+    [[ " $icons" == *" $size "* ]] || fail "the window icon has no $size px picture (it has: $icons)"
+done
+echo "On X11: window class $wm_class, fixed size $min, icon sizes $icons"

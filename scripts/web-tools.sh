@@ -1,0 +1,10 @@
+# Sourced by the scripts that drive the web site in a browser: installs what is missing of
+# Debian's Chromium and Node.js, and the tests' npm packages (tests/web/package-lock.json).
+# shellcheck shell=bash
+. scripts/install-missing.sh
+install_missing nodejs chromium fonts-liberation
+# Node.js from elsewhere brings its own npm; Debian's would replace that Node.js.
+command -v npm >/dev/null || install_missing npm
+if [ ! tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ]; then
+    (cd tests/web && npm ci --no-audit --no-fund)
+fi

@@ -1,0 +1,126 @@
+// A served copy of the site, the system's Chromium, and the few moves a user makes on the page.
+import {spawn, execFileSync} from "node:child_process";
+import {mkdtempSync, readFileSync, rmSync} from "node:fs";
+import {tmpdir} from "node:os";
+import path from "node:path";
+import puppeteer from "puppeteer-core";
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+export const source = path.resolve(here, "../..");
+export const tree = path.resolve(process.env.TORVANE_WEB_TREE ?? path.join(source, "build-web"));
+
+export const siteDir = path.join(tree, "site");
+// The table the page is built from, printed by the module's own layout code.
+export const layout = JSON.parse(
+    execFileSync("node", [path.join(tree, "tests/web/layout_table.js")], {encoding: "utf8"}));
+export const control = (id) => layout.controls.find((c) => c.id === id);
+export const pixels = (twips) => twips / layout.twipsPerPixel;
+
+export const policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'";
+
+// scripts/serve-web.py on a free port of 127.0.0.1.
+export async function serve(dir = siteDir) {
+    const server = spawn("python3", [path.join(source, "scripts/serve-web.py"), dir, "0"],
+                         {stdio: ["ignore", "pipe", "inherit"]});
+    const url = await new Promise((resolve, reject) => {
+        server.stdout.once("data", (line) => resolve(String(line).match(/http\S+/)[0]));
+        server.once("exit", (code) => reject(new Error(`serve-web.py exited with ${code}`)));
+    });
+    return {
+        url,
+        async stop() {
+            if (server.exitCode !== null || server.signalCode !== null)
+                return;
+            const exited = new Promise((resolve) => server.once("exit", resolve));
+            server.kill();
+            await exited;
+        },
+    };
+}
+
+export async function launch() {
+    const profile = mkdtempSync(path.join(tmpdir(), "torvane-chromium-"));
+    const args = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
+                  "--disable-component-update", "--disable-sync", "--lang=en-US"];
+    if (process.getuid?.() === 0)
+        args.push("--no-sandbox");
+    const browser = await puppeteer.launch({
+        executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
+        headless: true,
+        userDataDir: profile,
+        args,
+        // Scroll bars are shown, as a user sees them.
+        ignoreDefaultArgs: ["--hide-scrollbars"],
+        // Service workers run as in a user's browser, not held for a debugger at their start.
+        targetFilter: (target) => target.type() !== "service_worker",
+    });
+    return {
+        browser,
+        async close() {
+            await browser.close();
+            rmSync(profile, {recursive: true, force: true});
+        },
+    };
+}
+
+// A page of the site, with every console error, uncaught exception, policy violation and
+// request to another origin collected in `problems`. Each page has a browser context of its own
+// (its own service worker and caches), which is incognito unless `profile` asks for the
+// browser's own profile.
+export async function open(browser, url,
+                           {languages = "en-US", width = 484, height = 345, profile = false} = {}) {
+    const context = profile ? browser.defaultBrowserContext() : await browser.createBrowserContext();
+    const page = await context.newPage();
+    const problems = [];
+    page.on("console", (message) => {
+        if (message.type() === "error")
+            problems.push(`console: ${message.text()}`);
+    });
+    page.on("pageerror", (error) => problems.push(`exception: ${error.message}`));
+    page.on("request", (request) => {
+        if (!request.url().startsWith(url))
+            problems.push(`request to ${request.url()}`);
+    });
+    await page.exposeFunction("reportViolation", (text) => problems.push(`policy: ${text}`));
+    await page.evaluateOnNewDocument(() => {
+        document.addEventListener("securitypolicyviolation",
+                                  (e) => window.reportViolation(`${e.violatedDirective} ${e.blockedURI}`));
+    });
+    const session = await page.createCDPSession();
+    await session.send("Emulation.setUserAgentOverride",
+                       {userAgent: await browser.userAgent(), acceptLanguage: languages});
+    await page.setViewport({width, height});
+    const response = await page.goto(url, {waitUntil: "load"});
+    await page.waitForSelector("#Text2_2");
+    const close = () => (profile ? page.close() : context.close());
+    return {page, context, session, response, problems, close};
+}
+
+export const fieldValues = (page) =>
+    page.$$eval("#Text2_0, #Text2_1, #Text2_2", (fields) =>
+        fields.sort((a, b) => a.id.localeCompare(b.id)).map((field) => field.value));
+
+// The lines as the list shows them: innerText keeps only the blanks that are drawn.
+export const lines = (page) =>
+    page.$$eval("#List1_0 > *", (options) => options.map((option) => option.innerText));
+
+async function selectAllAndDelete(page) {
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyA");
+    await page.keyboard.up("Control");
+    await page.keyboard.press("Backspace");
+}
+
+// Replaces a field's text the way a user does: click, select all, delete, type.
+export async function type(page, index, text) {
+    await page.click(`#Text2_${index}`);
+    await selectAllAndDelete(page);
+    await page.keyboard.type(text);
+}
+
+export const press = (page, index) => page.click(`#Command1_${index}`);
+
+export const focusedId = (page) => page.evaluate(() => document.activeElement?.id ?? "");
+
+export const axeSource = readFileSync(
+    path.join(here, "node_modules/axe-core/axe.min.js"), "utf8");

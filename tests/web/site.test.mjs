@@ -1,0 +1,543 @@
+import assert from "node:assert/strict";
+import {execFileSync} from "node:child_process";
+import {cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync,
+        writeFileSync} from "node:fs";
+import {tmpdir} from "node:os";
+import path from "node:path";
+import {after, afterEach, before, describe, test} from "node:test";
+
+import {axeSource, control, fieldValues, focusedId, launch, layout, lines, open, pixels,
+        policy, press, serve, siteDir, source, tree, type} from "./driver.mjs";
+
+const from100To200 = [" 120 =  11* 10 +  10", " 143 =  12* 11 +  11", " 168 =  13* 12 +  12",
+                      " 195 =  14* 13 +  13"];
+
+let server;
+let chromium;
+let current;
+
+before(async () => {
+    [server, chromium] = await Promise.all([serve(), launch()]);
+});
+after(async () => {
+    await chromium?.close();
+    await server?.stop();
+});
+
+async function start(options) {
+    current = await open(chromium.browser, server.url, options);
+    return current.page;
+}
+
+// Every page must have run without a console error, exception, policy violation or request to
+// another origin.
+afterEach(async () => {
+    if (!current)
+        return;
+    const {problems} = current;
+    await current.close();
+    current = undefined;
+    assert.deepEqual(problems, []);
+});
+
+describe("behaviour", () => {
+    const cases = [
+        {name: "swapped range", start: "200", end: "100", fields: ["100", "200", "4"],
+         lines: from100To200},
+        {name: "both empty", start: "", end: "", fields: ["1", "0", "0"], lines: []},
+        {name: "upper bound excluded", start: "1", end: "3", fields: ["1", "3", "0"], lines: []},
+        {name: "one line", start: "1", end: "4", fields: ["1", "4", "1"],
+         lines: [" 3 =  2* 1 +  1"]},
+        {name: "negative bounds", start: "-20", end: "-30", fields: ["20", "30", "1"],
+         lines: [" 24 =  5* 4 +  4"]},
+        {name: "fraction travels to the end", start: "7.5", end: "3", fields: ["3", "7.5", "1"],
+         lines: [" 3 =  2* 1 +  1"]},
+        {name: "above the limit", start: "6e3", end: "7e3", fields: ["6000", "5000", "0"],
+         lines: []},
+        {name: "five characters written", start: "32e3", end: "32e3",
+         fields: ["32000", "5000", "0"], lines: []},
+        {name: "end rounded", start: "1", end: "3.5", fields: ["1", "4", "1"],
+         lines: [" 3 =  2* 1 +  1"]},
+        {name: "hexadecimal", start: "&H64", end: "200", fields: ["100", "200", "4"],
+         lines: from100To200},
+    ];
+    for (const c of cases) {
+        test(`typed ${c.name}: ${JSON.stringify([c.start, c.end])}`, async () => {
+            const page = await start();
+            await type(page, 0, c.start);
+            await type(page, 1, c.end);
+            await press(page, 0);
+            assert.deepEqual(await fieldValues(page), c.fields);
+            assert.deepEqual(await lines(page), c.lines);
+        });
+    }
+
+    test("starts empty with an editable total", async () => {
+        const page = await start();
+        assert.deepEqual(await fieldValues(page), ["", "", ""]);
+        assert.deepEqual(await lines(page), []);
+        await type(page, 2, "77");
+        assert.equal((await fieldValues(page))[2], "77");
+    });
+
+    test("the whole range lists 69 lines, and clear empties everything", async () => {
+        const page = await start();
+        await type(page, 0, "1");
+        await type(page, 1, "5000");
+        await press(page, 0);
+        const all = await lines(page);
+        assert.equal(all.length, 69);
+        assert.equal(all[68], " 4899 =  70* 69 +  69");
+        await press(page, 1);
+        assert.deepEqual(await fieldValues(page), ["", "", ""]);
+        assert.deepEqual(await lines(page), []);
+        await press(page, 0);
+        assert.deepEqual(await fieldValues(page), ["1", "0", "0"]);
+        assert.deepEqual(await lines(page), []);
+    });
+
+    test("a typed total is replaced by the count and emptied by clear", async () => {
+        const page = await start();
+        await type(page, 0, "100");
+        await type(page, 1, "200");
+        await type(page, 2, "77");
+        await press(page, 0);
+        assert.equal((await fieldValues(page))[2], "4");
+        await type(page, 2, "55");
+        await press(page, 1);
+        assert.equal((await fieldValues(page))[2], "");
+    });
+
+    const separators = [
+        {languages: "bg-BG,bg", written: "2,5", reread: "2"},
+        {languages: "en-US,en", written: "2.5", reread: "2.5"},
+        {languages: "de-DE,en", written: "2,5", reread: "2"},
+    ];
+    for (const c of separators) {
+        test(`the decimal separator follows the browser's languages: ${c.languages}`, async () => {
+            const page = await start({languages: c.languages});
+            await type(page, 0, "2.5");
+            await type(page, 1, "9");
+            await press(page, 0);
+            const twoLines = [" 3 =  2* 1 +  1", " 8 =  3* 2 +  2"];
+            assert.deepEqual(await fieldValues(page), [c.written, "9", "2"]);
+            assert.deepEqual(await lines(page), twoLines);
+            // Only the point is read as a decimal separator: 2,5 reads as 2.
+            await press(page, 0);
+            assert.deepEqual(await fieldValues(page), [c.reread, "9", "2"]);
+            assert.deepEqual(await lines(page), twoLines);
+        });
+    }
+
+    test("the decimal separator is asked afresh at every press", async () => {
+        const page = await start({languages: "en-US"});
+        await type(page, 0, "2.5");
+        await type(page, 1, "9");
+        await press(page, 0);
+        assert.equal((await fieldValues(page))[0], "2.5");
+        await current.session.send("Emulation.setUserAgentOverride",
+                                   {userAgent: await chromium.browser.userAgent(),
+                                    acceptLanguage: "bg-BG,bg"});
+        await press(page, 0);
+        assert.equal((await fieldValues(page))[0], "2,5");
+    });
+
+    for (const end of ["9e99", "4e4", "-4e4"]) {
+        test(`end ${end} shows the overflow dialog and changes nothing`, async () => {
+            const page = await start();
+            await type(page, 0, "100");
+            await type(page, 1, "200");
+            await press(page, 0);
+            await type(page, 0, "7");
+            await type(page, 1, end);
+            const before = await fieldValues(page);
+
+            await press(page, 0);
+            const dialog = await page.$eval("#failure", (d) => ({
+                open: d.open,
+                modal: d.matches(":modal"),
+                text: d.innerText,
+                focus: document.activeElement.textContent,
+            }));
+            assert.ok(dialog.open && dialog.modal);
+            assert.ok(dialog.text.includes(layout.caption));
+            assert.ok(dialog.text.includes(layout.overflowMessage));
+            assert.equal(dialog.focus, "OK");
+            assert.deepEqual(await fieldValues(page), before);
+            assert.deepEqual(await lines(page), from100To200);
+
+            await page.keyboard.press("Enter");
+            assert.equal(await page.$eval("#failure", (d) => d.open), false);
+            assert.equal(await focusedId(page), "Command1_0");
+
+            // The window goes on working.
+            await type(page, 1, "200");
+            await press(page, 0);
+            assert.deepEqual(await fieldValues(page), ["7", "200", "12"]);
+        });
+    }
+
+    test("Escape closes the overflow dialog too", async () => {
+        const page = await start();
+        await type(page, 1, "9e99");
+        await page.focus("#Command1_0");
+        await page.keyboard.press("Space");
+        assert.equal(await page.$eval("#failure", (d) => d.open), true);
+        await page.keyboard.press("Escape");
+        assert.equal(await page.$eval("#failure", (d) => d.open), false);
+        assert.equal(await focusedId(page), "Command1_0");
+    });
+});
+
+describe("input", () => {
+    for (const index of [0, 1, 2]) {
+        test(`a fifth typed character is refused in Text2_${index}`, async () => {
+            const page = await start();
+            await type(page, index, "12345");
+            assert.equal((await fieldValues(page))[index], "1234");
+            // Typing in the middle of a full field is refused too, not shifted out at the end.
+            await page.keyboard.press("Home");
+            await page.keyboard.type("9");
+            assert.equal((await fieldValues(page))[index], "1234");
+        });
+    }
+
+    const pastes = [
+        {name: "empty field", typed: "", cursor: 0, clipboard: "123456", expected: "1234"},
+        {name: "after two", typed: "12", cursor: 2, clipboard: "abcdef", expected: "12ab"},
+        {name: "between", typed: "12", cursor: 1, clipboard: "abcdef", expected: "1ab2"},
+        {name: "full field", typed: "1234", cursor: 4, clipboard: "x", expected: "1234"},
+        {name: "short paste", typed: "1", cursor: 1, clipboard: "2", expected: "12"},
+    ];
+    for (const c of pastes) {
+        test(`a paste keeps what fits: ${c.name}`, async () => {
+            const page = await start();
+            await current.context.overridePermissions(server.url, ["clipboard-read",
+                                                                    "clipboard-sanitized-write"]);
+            await page.evaluate((text) => navigator.clipboard.writeText(text), c.clipboard);
+            await type(page, 0, c.typed);
+            await page.keyboard.press("Home");
+            for (let i = 0; i < c.cursor; ++i)
+                await page.keyboard.press("ArrowRight");
+            await page.keyboard.down("Control");
+            await page.keyboard.press("KeyV");
+            await page.keyboard.up("Control");
+            assert.equal((await fieldValues(page))[0], c.expected);
+        });
+    }
+
+    test("a text the program sets is shown whole and only shrinks by hand", async () => {
+        const page = await start();
+        await type(page, 0, "32e3");
+        await type(page, 1, "32e3");
+        await press(page, 0);
+        assert.equal((await fieldValues(page))[0], "32000");
+        await page.click("#Text2_0");
+        await page.keyboard.press("End");
+        await page.keyboard.type("1");
+        assert.equal((await fieldValues(page))[0], "32000");
+        await page.keyboard.press("Backspace");
+        assert.equal((await fieldValues(page))[0], "3200");
+    });
+
+    test("the statement refuses typing but can be selected and copied", async () => {
+        const page = await start();
+        await current.context.overridePermissions(server.url, ["clipboard-read"]);
+        const statement = await page.$eval("#Text1_0", (s) => s.value);
+        assert.equal(statement, control("Text1_0").text.replaceAll("\r\n", "\n").trimEnd());
+        assert.ok(statement.includes("Вход: 100; 200  Изход:120,143,168,195"));
+        await page.focus("#Text1_0");
+        await page.keyboard.type("abc");
+        await page.keyboard.press("Delete");
+        await page.keyboard.press("Backspace");
+        assert.equal(await page.$eval("#Text1_0", (s) => s.value), statement);
+        await page.keyboard.down("Control");
+        await page.keyboard.press("KeyA");
+        await page.keyboard.press("KeyC");
+        await page.keyboard.up("Control");
+        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), statement);
+    });
+
+    test("the list is a single-selection list box moved by keys and by the mouse", async () => {
+        const page = await start();
+        await type(page, 0, "100");
+        await type(page, 1, "200");
+        await press(page, 0);
+        const selected = () => page.$$eval("#List1_0 [aria-selected=true]",
+                                           (options) => options.map((o) => o.textContent));
+        await page.focus("#List1_0");
+        await page.keyboard.press("ArrowDown");
+        assert.deepEqual(await selected(), [from100To200[0]]);
+        await page.keyboard.press("End");
+        assert.deepEqual(await selected(), [from100To200[3]]);
+        await page.keyboard.press("ArrowUp");
+        assert.deepEqual(await selected(), [from100To200[2]]);
+        await page.click("#List1_0 > :nth-child(2)");
+        assert.deepEqual(await selected(), [from100To200[1]]);
+        assert.equal(await page.$eval("#List1_0", (l) => l.getAttribute("aria-activedescendant")),
+                     await page.$eval("#List1_0 > :nth-child(2)", (o) => o.id));
+        assert.equal(await focusedId(page), "List1_0");
+        await press(page, 1);
+        assert.deepEqual(await selected(), []);
+    });
+});
+
+describe("layout", () => {
+    const rectangles = (page) => page.evaluate(() => {
+        const origin = document.getElementById("window").getBoundingClientRect();
+        const all = {window: {left: 0, top: 0, width: origin.width, height: origin.height}};
+        for (const element of document.querySelectorAll(".control")) {
+            const r = element.getBoundingClientRect();
+            all[element.id] = {left: r.left - origin.left, top: r.top - origin.top, width: r.width,
+                               height: r.height};
+        }
+        return all;
+    });
+
+    function assertPlaces(actual, scale) {
+        const near = (got, want, what) =>
+            assert.ok(Math.abs(got - want) <= 1, `${what}: ${got}, laid out ${want}`);
+        near(actual.window.width, pixels(layout.width) * scale, "window width");
+        near(actual.window.height, pixels(layout.height) * scale, "window height");
+        assert.equal(Object.keys(actual).length, layout.controls.length + 1);
+        for (const c of layout.controls)
+            for (const side of ["left", "top", "width", "height"])
+                near(actual[c.id][side], pixels(c[side]) * scale, `${c.id} ${side}`);
+    }
+
+    test("every control stands where the layout puts it, in its colours and font", async () => {
+        const page = await start({width: 800, height: 600});
+        assertPlaces(await rectangles(page), 1);
+        assert.equal(await page.title(), layout.caption);
+
+        const rgb = (colour) => `rgb(${colour.join(", ")})`;
+        const styles = await page.$$eval(".control, #window", (elements) =>
+            Object.fromEntries(elements.map((e) => {
+                const style = getComputedStyle(e);
+                return [e.id, {background: style.backgroundColor, family: style.fontFamily,
+                               size: style.fontSize, weight: style.fontWeight}];
+            })));
+        assert.equal(styles.window.background, rgb(layout.background));
+        for (const c of layout.controls) {
+            if (c.background)
+                assert.equal(styles[c.id].background, rgb(c.background), c.id);
+            assert.equal(styles[c.id].family,
+                         `"${layout.font}", "Liberation Serif", Tinos, serif`, c.id);
+            assert.equal(styles[c.id].size, "16px", c.id);
+            assert.equal(styles[c.id].weight, "400", c.id);
+        }
+
+        // What draws the text is a metric-compatible face installed here, never a web font.
+        await current.session.send("DOM.enable");
+        await current.session.send("CSS.enable");
+        const {root} = await current.session.send("DOM.getDocument");
+        const {nodeId} = await current.session.send("DOM.querySelector",
+                                                    {nodeId: root.nodeId, selector: "#Label1_1"});
+        const {fonts} = await current.session.send("CSS.getPlatformFontsForNode", {nodeId});
+        assert.ok(fonts.every((f) => ["Times New Roman", "Liberation Serif", "Tinos"]
+                                         .includes(f.familyName) && !f.isCustomFont),
+                  JSON.stringify(fonts));
+    });
+
+    test("on a 360 px phone the window scales down to the width, without horizontal scroll",
+         async () => {
+             const page = await start({width: 360, height: 640});
+             assertPlaces(await rectangles(page), 360 / pixels(layout.width));
+             const overflow = await page.evaluate(() => document.documentElement.scrollWidth -
+                                                        document.documentElement.clientWidth);
+             assert.equal(overflow, 0);
+         });
+
+    test("the focus starts on the statement and Tab follows the layout's order", async () => {
+        const page = await start();
+        // The statement is shown from its first line, with the caret before it.
+        assert.deepEqual(await page.$eval("#Text1_0", (s) => [s.scrollTop, s.selectionStart]),
+                         [0, 0]);
+        const visited = [await focusedId(page)];
+        for (let step = 1; step < layout.focusOrder.length; ++step) {
+            await page.keyboard.press("Tab");
+            visited.push(await focusedId(page));
+        }
+        assert.deepEqual(visited, layout.focusOrder);
+        await page.keyboard.down("Shift");
+        await page.keyboard.press("Tab");
+        await page.keyboard.up("Shift");
+        assert.equal(await focusedId(page), layout.focusOrder.at(-2));
+    });
+
+    test("buttons are pressed by keyboard", async () => {
+        const page = await start();
+        await type(page, 0, "100");
+        await type(page, 1, "200");
+        await page.focus("#Command1_0");
+        await page.keyboard.press("Enter");
+        assert.deepEqual(await lines(page), from100To200);
+        await page.keyboard.press("Tab");
+        await page.keyboard.press("Space");
+        assert.deepEqual(await lines(page), []);
+    });
+});
+
+describe("accessibility", () => {
+    async function namedNodes(session) {
+        const {nodes} = await session.send("Accessibility.getFullAXTree");
+        return nodes.filter((n) => !n.ignored)
+            .map((n) => ({role: n.role?.value, name: n.name?.value ?? ""}));
+    }
+
+    test("Chromium names every control as the window does", async () => {
+        const page = await start();
+        await type(page, 0, "100");
+        await type(page, 1, "200");
+        await press(page, 0);
+        const nodes = await namedNodes(current.session);
+        const label = (field) => control(`Label1_${control(field).labelledBy}`).text;
+        for (const expected of [
+                 {role: "textbox", name: label("Text2_0")},
+                 {role: "textbox", name: label("Text2_1")},
+                 {role: "textbox", name: label("Text2_2")},
+                 {role: "listbox", name: control("List1_0").accessibleName},
+                 {role: "textbox", name: control("Text1_0").accessibleName},
+                 {role: "button", name: control("Command1_0").text},
+                 {role: "button", name: control("Command1_1").text},
+                 {role: "heading", name: control("Label1_0").text},
+             ])
+            assert.ok(nodes.some((n) => n.role === expected.role && n.name === expected.name),
+                      JSON.stringify(expected));
+        assert.equal(nodes.filter((n) => n.role === "option").length, 4);
+        assert.deepEqual(layout.controls.filter((c) => c.labelledBy >= 0).map((c) => c.id).sort(),
+                         ["Text2_0", "Text2_1", "Text2_2"]);
+    });
+
+    test("axe-core finds no violation: empty, filled and with the dialog open", async () => {
+        const page = await start();
+        await page.evaluate(axeSource);
+        const violations = async () =>
+            (await page.evaluate(() => axe.run())).violations.map((v) => `${v.id}: ${v.help}`);
+        assert.deepEqual(await violations(), []);
+        await type(page, 0, "1");
+        await type(page, 1, "5000");
+        await press(page, 0);
+        await page.focus("#List1_0");
+        await page.keyboard.press("ArrowDown");
+        assert.deepEqual(await violations(), []);
+        await type(page, 1, "9e99");
+        await press(page, 0);
+        assert.deepEqual(await violations(), []);
+    });
+});
+
+describe("site", () => {
+    test("the page comes with its policy and keeps nothing of what is typed", async () => {
+        const page = await start();
+        assert.equal(current.response.headers()["content-security-policy"], policy);
+        assert.equal(await page.$eval("meta[http-equiv=Content-Security-Policy]",
+                                      (m) => m.content), policy);
+        const html = readFileSync(path.join(siteDir, "index.html"), "utf8");
+        assert.doesNotMatch(html, /style=|<script>|<script(?![^>]*\bsrc=)|<style|\bon\w+=/i);
+        assert.match(html, /<noscript>.*[а-я].*<\/noscript>/s);
+        await type(page, 0, "100");
+        await press(page, 0);
+        assert.deepEqual(await page.evaluate(() => [document.cookie, localStorage.length,
+                                                    sessionStorage.length]), ["", 0, 0]);
+    });
+
+    test("the manifest makes the site installable", async () => {
+        // Chromium installs nothing from an incognito window.
+        const page = await start({profile: true});
+        await page.evaluate(async () => {
+            await navigator.serviceWorker.ready;
+        });
+        const {installabilityErrors} = await current.session.send("Page.getInstallabilityErrors");
+        assert.deepEqual(installabilityErrors, []);
+        const manifestUrl = new URL(
+            await page.$eval("link[rel=manifest]", (l) => l.getAttribute("href")), server.url);
+        const manifest = await (await fetch(manifestUrl)).json();
+        assert.equal(manifest.name, "Torvane");
+        assert.equal(manifest.lang, "bg");
+        assert.equal(manifest.display, "standalone");
+        const sizes = manifest.icons.map((i) => `${i.sizes} ${i.purpose ?? "any"}`);
+        assert.deepEqual(sizes.sort(), ["192x192 any", "512x512 any", "512x512 maskable"]);
+        const {errors} = await current.session.send("Page.getAppManifest");
+        assert.deepEqual(errors, []);
+        for (const icon of manifest.icons)
+            assert.equal((await fetch(new URL(icon.src, manifestUrl))).status, 200, icon.src);
+    });
+
+    test("the wasm module is served as application/wasm", async () => {
+        const response = await fetch(new URL("torvane.wasm", server.url));
+        assert.equal(response.headers.get("content-type"), "application/wasm");
+    });
+
+    test("offline after the first visit, and a new version replaces the old cache", async () => {
+        // A copy of its own, so that its server can be stopped and its worker changed.
+        const copy = mkdtempSync(path.join(tmpdir(), "torvane-site-"));
+        cpSync(siteDir, copy, {recursive: true});
+        const own = await serve(copy);
+        try {
+            current = await open(chromium.browser, own.url);
+            const {page} = current;
+            const cacheNames = () => page.evaluate(async () => {
+                await navigator.serviceWorker.ready;
+                return caches.keys();
+            });
+            const [first] = await cacheNames();
+            assert.match(first, /^torvane-1\.00-[0-9a-f]{12}$/);
+            await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+
+            const worker = path.join(copy, "sw.js");
+            writeFileSync(worker, readFileSync(worker, "utf8").replace(first, "torvane-9.99-test"));
+            // Within the second of the first visit, the server would answer the browser's
+            // If-Modified-Since with "not modified".
+            const later = new Date(Date.now() + 60000);
+            utimesSync(worker, later, later);
+            await page.reload({waitUntil: "load"});
+            await page.waitForFunction(async () => {
+                const names = await caches.keys();
+                return names.length === 1 && names[0] === "torvane-9.99-test";
+            }, {polling: 100, timeout: 10000});
+
+            await own.stop();
+            await page.reload({waitUntil: "load"});
+            await page.waitForSelector("#Text2_2");
+            await type(page, 0, "100");
+            await type(page, 1, "200");
+            await press(page, 0);
+            assert.deepEqual(await lines(page), from100To200);
+        } finally {
+            await own.stop();
+            rmSync(copy, {recursive: true, force: true});
+        }
+    });
+
+    test("the web archive holds the site and is the same for the same site", () => {
+        const pack = (output) => {
+            execFileSync(path.join(source, "scripts/package-web.sh"), [tree, output],
+                         {env: {...process.env, SOURCE_DATE_EPOCH: "86400"}, stdio: "ignore"});
+            return path.join(output, "Torvane-1.00-web.tar.gz");
+        };
+        const folders = [mkdtempSync(path.join(tmpdir(), "torvane-archive-")),
+                         mkdtempSync(path.join(tmpdir(), "torvane-archive-"))];
+        try {
+            const first = pack(folders[0]);
+            utimesSync(path.join(siteDir, "index.html"), new Date(), new Date());
+            const second = pack(folders[1]);
+            assert.ok(readFileSync(first).equals(readFileSync(second)));
+
+            const listing = execFileSync("tar", ["--list", "--verbose", "--numeric-owner",
+                                                 "--utc", "--file", first],
+                                         {encoding: "utf8"}).trim().split("\n");
+            const names = listing.map((line) => line.split(/\s+/).at(-1).replace(/\/$/, ""));
+            const files = readdirSync(siteDir, {recursive: true}).sort();
+            assert.deepEqual(names, [...names].sort());
+            assert.deepEqual([...names].sort(), files);
+            for (const line of listing) {
+                assert.match(line, / 0\/0 /, line);
+                assert.match(line, / 1970-01-02 00:00 /, line);
+            }
+        } finally {
+            for (const folder of folders)
+                rmSync(folder, {recursive: true, force: true});
+        }
+    });
+});

@@ -1,0 +1,349 @@
+#include "web_window.h"
+
+#include "layout.h"
+
+#include <algorithm>
+#include <string_view>
+
+using emscripten::val;
+
+namespace {
+
+constexpr int PixelsPerInch = 96; // a CSS pixel
+constexpr int PointsPerInch = 72;
+constexpr int TwipsPerPixel = layout::TwipsPerInch / PixelsPerInch;
+constexpr std::string_view FontFallbacks = "\"Liberation Serif\", \"Tinos\", serif";
+
+std::string Id(const layout::Control &control)
+{
+    return std::string(control.array) + "_" + std::to_string(control.index);
+}
+
+// Every length is a multiple of --px, which shrinks below one pixel when the page is narrower
+// than the window, so that the whole window scales down uniformly.
+std::string Length(int twips)
+{
+    return "calc(var(--px) * " + std::to_string(twips) + " / " + std::to_string(TwipsPerPixel) +
+           ")";
+}
+
+std::string Colour(layout::Rgb rgb)
+{
+    return "rgb(" + std::to_string(rgb.red) + ", " + std::to_string(rgb.green) + ", " +
+           std::to_string(rgb.blue) + ")";
+}
+
+// Windows edit controls break lines at CR LF, a text area at LF; the last line needs no break.
+std::string StatementText(std::string_view text)
+{
+    std::string lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (!lines.empty())
+            lines += '\n';
+        lines.append(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// The field a label names, or nullptr for a label of its own (the title).
+const layout::Control *FieldNamedBy(const layout::Control &label)
+{
+    for (const layout::Control &control : layout::Controls)
+        if (label.array == "Label1" && control.labelledBy == label.index)
+            return &control;
+    return nullptr;
+}
+
+void SetStyle(val &element, const char *property, const std::string &value)
+{
+    element["style"].call<void>("setProperty", std::string(property), value);
+}
+
+void SetAttribute(val element, const char *name, const std::string &value)
+{
+    element.call<void>("setAttribute", std::string(name), value);
+}
+
+val Create(const char *tag)
+{
+    return val::global("document").call<val>("createElement", std::string(tag));
+}
+
+} // namespace
+
+WebWindow::WebWindow()
+{
+    document_.set("title", std::string(layout::MainWindow.caption));
+    const std::string width = std::to_string(layout::MainWindow.clientWidth);
+    SetStyle(window_, "--px",
+             "min(1px, 100cqw * " + std::to_string(TwipsPerPixel) + " / " + width + ")");
+    SetStyle(window_, "width", Length(layout::MainWindow.clientWidth));
+    SetStyle(window_, "height", Length(layout::MainWindow.clientHeight));
+    SetStyle(window_, "background-color", Colour(layout::MainWindow.background));
+    SetStyle(window_, "font-family",
+             "\"" + std::string(layout::WindowFont.face) + "\", " + std::string(FontFallbacks));
+    SetStyle(window_, "font-size",
+             "calc(var(--px) * " + std::to_string(layout::WindowFont.pointSize) + " * " +
+                 std::to_string(PixelsPerInch) + " / " + std::to_string(PointsPerInch) + ")");
+    SetStyle(window_, "font-weight", std::to_string(layout::WindowFont.weight));
+
+    // The page's order is the order of the tab key and of a screen reader: the title, then
+    // the controls in focus order, each field after the label that names it. No two controls
+    // overlap, so the order of drawing does not matter.
+    for (const layout::Control &control : layout::Controls)
+        if (control.kind == layout::Kind::Label && !FieldNamedBy(control))
+            createControl(control);
+    for (const layout::Control *control : layout::FocusOrder()) {
+        if (control->labelledBy >= 0)
+            createControl(layout::Find("Label1", control->labelledBy));
+        createControl(*control);
+    }
+    createFailureDialog();
+
+    form_.Form_Load();
+    document_.call<val>("getElementById", Id(*layout::FocusOrder().front())).call<void>("focus");
+}
+
+void WebWindow::createControl(const layout::Control &control)
+{
+    const std::string id = Id(control);
+    const std::string text(control.text);
+    val element = val::undefined();
+
+    switch (control.kind) {
+    case layout::Kind::SingleLineText:
+        element = Create("input");
+        element.set("type", std::string("text"));
+        element.set("value", text);
+        if (control.typingLimit > 0)
+            element.set("maxLength", control.typingLimit);
+        element.set("readOnly", control.readOnly);
+        // What the user types is not remembered by the browser either.
+        element.set("autocomplete", std::string("off"));
+        element.set("spellcheck", false);
+        text2_.at(control.index) = element;
+        break;
+    case layout::Kind::MultiLineText:
+        element = Create("textarea");
+        element.set("value", StatementText(control.text));
+        // Setting the text leaves the caret, and so the view once focused, at its end.
+        element.call<void>("setSelectionRange", 0, 0);
+        element.set("readOnly", control.readOnly);
+        element.set("spellcheck", false);
+        SetStyle(element, "overflow-y", control.verticalScrollBar ? "scroll" : "auto");
+        break;
+    case layout::Kind::List:
+        // A <select> collapses the blanks of its lines; this list box keeps them.
+        element = Create("div");
+        SetAttribute(element, "role", "listbox");
+        element.set("tabIndex", 0);
+        list1_ = element;
+        listId_ = id;
+        lineTemplate_ = Create("div");
+        SetAttribute(lineTemplate_, "role", "option");
+        SetAttribute(lineTemplate_, "aria-selected", "false");
+        break;
+    case layout::Kind::PushButton:
+        element = Create("button");
+        element.set("type", std::string("button"));
+        element.set("textContent", text);
+        break;
+    case layout::Kind::Label:
+        if (const layout::Control *field = FieldNamedBy(control)) {
+            element = Create("label");
+            element.set("htmlFor", Id(*field));
+        } else {
+            element = Create("h1");
+        }
+        element.set("textContent", text);
+        break;
+    }
+
+    element.set("id", id);
+    element.set("className", std::string("control"));
+    SetStyle(element, "left", Length(control.left));
+    SetStyle(element, "top", Length(control.top));
+    SetStyle(element, "width", Length(control.width));
+    SetStyle(element, "height", Length(control.height));
+    SetStyle(element, "text-align", control.centred ? "center" : "left");
+    if (control.background)
+        SetStyle(element, "background-color", Colour(*control.background));
+    if (!control.accessibleName.empty())
+        SetAttribute(element, "aria-label", std::string(control.accessibleName));
+    window_.call<void>("append", element);
+
+    // Callbacks find their target by selector, so the element must be in the page first.
+    if (control.kind == layout::Kind::PushButton)
+        emscripten_set_click_callback(("#" + id).c_str(), &buttons_.at(control.index), EM_FALSE,
+                                      OnButtonClick);
+    if (control.kind == layout::Kind::List) {
+        emscripten_set_mousedown_callback(("#" + id).c_str(), this, EM_FALSE, OnListMouseDown);
+        emscripten_set_keydown_callback(("#" + id).c_str(), this, EM_FALSE, OnListKeyDown);
+    }
+}
+
+void WebWindow::createFailureDialog()
+{
+    failureDialog_ = Create("dialog");
+    failureDialog_.set("id", std::string("failure"));
+    SetAttribute(failureDialog_, "aria-labelledby", "failure-caption");
+    SetAttribute(failureDialog_, "aria-describedby", "failure-message");
+
+    val caption = Create("h2");
+    caption.set("id", std::string("failure-caption"));
+    caption.set("textContent", std::string(layout::MainWindow.caption));
+    failureMessage_ = Create("p");
+    failureMessage_.set("id", std::string("failure-message"));
+    // A dialog form closes the dialog without script; the dialog gives the focus back.
+    val form = Create("form");
+    form.set("method", std::string("dialog"));
+    val ok = Create("button");
+    ok.set("textContent", std::string("OK"));
+    form.call<void>("append", ok);
+
+    failureDialog_.call<void>("append", caption, failureMessage_, form);
+    window_.call<void>("append", failureDialog_);
+}
+
+void WebWindow::pressButton(std::int16_t index)
+{
+    // Nothing may be thrown back into the browser's event dispatch. The overflow arises
+    // before the form has changed anything; after any other failure the window shows what the
+    // form wrote before it.
+    std::string_view failure;
+    try {
+        form_.Command1_Click(index);
+    } catch (const OverflowError &) {
+        failure = layout::OverflowMessage;
+    } catch (...) {
+        failure = layout::UnexpectedErrorMessage;
+    }
+    if (failure.empty())
+        return;
+    failureMessage_.set("textContent", std::string(failure));
+    failureDialog_.call<void>("showModal");
+}
+
+EM_BOOL WebWindow::OnButtonClick(int, const EmscriptenMouseEvent *, void *button)
+{
+    const auto *pressed = static_cast<Button *>(button);
+    pressed->window->pressButton(pressed->index);
+    return EM_FALSE;
+}
+
+void WebWindow::selectLine(int line)
+{
+    if (lineCount_ == 0)
+        return;
+    if (line < 0)
+        line = 0;
+    if (line >= lineCount_)
+        line = lineCount_ - 1;
+    val children = list1_["children"];
+    if (selectedLine_ >= 0)
+        SetAttribute(children[selectedLine_], "aria-selected", "false");
+    selectedLine_ = line;
+    val option = children[line];
+    SetAttribute(option, "aria-selected", "true");
+    SetAttribute(list1_, "aria-activedescendant", option["id"].as<std::string>());
+    val nearest = val::object();
+    nearest.set("block", std::string("nearest"));
+    option.call<void>("scrollIntoView", nearest);
+}
+
+// The keys of a Windows list box with single selection.
+bool WebWindow::moveSelection(const std::string &key)
+{
+    if (key == "ArrowDown")
+        selectLine(selectedLine_ + 1);
+    else if (key == "ArrowUp")
+        selectLine(selectedLine_ < 0 ? 0 : selectedLine_ - 1);
+    else if (key == "Home")
+        selectLine(0);
+    else if (key == "End")
+        selectLine(lineCount_ - 1);
+    else if (key == "PageDown" || key == "PageUp") {
+        int page = 1;
+        if (lineCount_ > 0) {
+            const int lineHeight = list1_["firstElementChild"]["offsetHeight"].as<int>();
+            if (lineHeight > 0)
+                page = std::max(1, list1_["clientHeight"].as<int>() / lineHeight - 1);
+        }
+        selectLine(key == "PageDown" ? std::max(selectedLine_, 0) + page : selectedLine_ - page);
+    } else
+        return false;
+    return true;
+}
+
+EM_BOOL WebWindow::OnListKeyDown(int, const EmscriptenKeyboardEvent *event, void *window)
+{
+    if (event->ctrlKey || event->altKey || event->metaKey)
+        return EM_FALSE;
+    return static_cast<WebWindow *>(window)->moveSelection(event->key) ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL WebWindow::OnListMouseDown(int, const EmscriptenMouseEvent *event, void *window)
+{
+    auto *self = static_cast<WebWindow *>(window);
+    val pointed = self->document_.call<val>("elementFromPoint", event->clientX, event->clientY);
+    if (!pointed.isNull() && pointed["parentNode"] == self->list1_)
+        self->selectLine(val::global("Array")["prototype"]["indexOf"].call<int>(
+            "call", self->list1_["children"], pointed));
+    // The list takes the focus as any list box does.
+    return EM_FALSE;
+}
+
+std::string WebWindow::Text(int text2Index) const
+{
+    return text2_.at(text2Index)["value"].as<std::string>();
+}
+
+void WebWindow::SetText(int text2Index, const std::string &text)
+{
+    // maxlength binds only what the user types or pastes: the program's text is shown whole.
+    text2_.at(text2Index).set("value", text);
+}
+
+void WebWindow::SetLocked(int text2Index, bool locked)
+{
+    text2_.at(text2Index).set("readOnly", locked);
+}
+
+void WebWindow::Clear()
+{
+    list1_.set("textContent", std::string());
+    list1_.call<void>("removeAttribute", std::string("aria-activedescendant"));
+    lineCount_ = 0;
+    selectedLine_ = -1;
+}
+
+void WebWindow::AddItem(const std::string &line)
+{
+    // A copy of a prepared line: a press adds up to 69, and every call into the page costs.
+    val option = lineTemplate_.call<val>("cloneNode", false);
+    option.set("id", listId_ + "_" + std::to_string(lineCount_++));
+    option.set("textContent", line);
+    list1_.call<void>("append", option);
+}
+
+std::string WebWindow::DecimalSeparator() const
+{
+    // The browser keeps one languages list until the user changes it; a number format costs a
+    // tenth of a millisecond, twice in every press.
+    const val languages = val::global("navigator")["languages"];
+    if (languages.strictlyEquals(separatorLanguages_))
+        return separator_;
+    separatorLanguages_ = languages;
+    separator_ = ".";
+    const val format = val::global("Intl")["NumberFormat"].new_(languages);
+    const val parts = format.call<val>("formatToParts", 1.5);
+    const int count = parts["length"].as<int>();
+    for (int i = 0; i < count; ++i)
+        if (parts[i]["type"].as<std::string>() == "decimal")
+            separator_ = parts[i]["value"].as<std::string>();
+    return separator_;
+}

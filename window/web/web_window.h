@@ -1,0 +1,65 @@
+#pragma once
+
+#include "controls.h"
+#include "torvane.h"
+
+#include <emscripten/html5.h>
+#include <emscripten/val.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace layout {
+struct Control;
+}
+
+// The Torvane window as elements of the page, built from the shared layout table. It only
+// shows and forwards: every decision is the form's.
+class WebWindow : private Controls {
+public:
+    WebWindow();
+    WebWindow(const WebWindow &) = delete;
+    WebWindow &operator=(const WebWindow &) = delete;
+
+private:
+    struct Button {
+        WebWindow *window;
+        std::int16_t index;
+    };
+
+    void createControl(const layout::Control &control);
+    void createFailureDialog();
+    void pressButton(std::int16_t index);
+    void selectLine(int line);
+    bool moveSelection(const std::string &key);
+
+    static EM_BOOL OnButtonClick(int, const EmscriptenMouseEvent *, void *button);
+    static EM_BOOL OnListMouseDown(int, const EmscriptenMouseEvent *event, void *window);
+    static EM_BOOL OnListKeyDown(int, const EmscriptenKeyboardEvent *event, void *window);
+
+    std::string Text(int text2Index) const override;
+    void SetText(int text2Index, const std::string &text) override;
+    void SetLocked(int text2Index, bool locked) override;
+    void Clear() override;
+    void AddItem(const std::string &line) override;
+    std::string DecimalSeparator() const override;
+
+    emscripten::val document_ = emscripten::val::global("document");
+    emscripten::val window_ =
+        document_.call<emscripten::val>("getElementById", std::string("window"));
+    std::array<emscripten::val, 3> text2_{
+        emscripten::val::undefined(), emscripten::val::undefined(), emscripten::val::undefined()};
+    emscripten::val list1_ = emscripten::val::undefined();
+    emscripten::val lineTemplate_ = emscripten::val::undefined();
+    mutable emscripten::val separatorLanguages_ = emscripten::val::undefined();
+    mutable std::string separator_;
+    std::string listId_;
+    emscripten::val failureDialog_ = emscripten::val::undefined();
+    emscripten::val failureMessage_ = emscripten::val::undefined();
+    std::array<Button, 2> buttons_{{{this, 0}, {this, 1}}};
+    int lineCount_ = 0;
+    int selectedLine_ = -1;
+    Torvane form_{*this};
+};
