@@ -48,10 +48,10 @@ file(MAKE_DIRECTORY "${work}")
 set(exe "${work}/Torvane.exe")
 set(licence "${work}/LICENSE.txt")
 set(icon "${work}/torvane.ico")
+# The program and the licence as the zip holds them.
 file(COPY_FILE "${CPACK_TEMPORARY_DIRECTORY}/Torvane.exe" "${exe}")
+file(COPY_FILE "${CPACK_TEMPORARY_DIRECTORY}/LICENSE.txt" "${licence}")
 file(COPY_FILE "${CPACK_TORVANE_SOURCE_DIR}/resources/torvane.ico" "${icon}")
-# Notepad of older Windows versions shows LF-only text on one line.
-configure_file("${CPACK_TORVANE_SOURCE_DIR}/LICENSE" "${licence}" @ONLY NEWLINE_STYLE CRLF)
 # The cabinet keeps each file's modification time.
 execute_process(COMMAND touch --date=@${epoch} "${exe}" "${licence}" "${icon}"
     COMMAND_ERROR_IS_FATAL ANY)
