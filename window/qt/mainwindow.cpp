@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "layout.h"
+#include "press.h"
 #include "typinglimit.h"
 
 #include "build_settings.h"
@@ -278,16 +279,7 @@ void MainWindow::paintEvent(QPaintEvent *)
 
 void MainWindow::pressButton(std::int16_t index)
 {
-    // Nothing may be thrown through Qt's event loop. The overflow arises before the form has
-    // changed anything; after any other failure the list shows what the form wrote before it.
-    std::string_view failure;
-    try {
-        form_.Command1_Click(index);
-    } catch (const OverflowError &) {
-        failure = layout::OverflowMessage;
-    } catch (...) {
-        failure = layout::UnexpectedErrorMessage;
-    }
+    const std::string_view failure = PressCommand1(form_, index);
     showAddedLines();
     if (!failure.empty())
         QMessageBox::warning(this, windowTitle(), FromUtf8(failure));

@@ -1,6 +1,7 @@
 #include "web_window.h"
 
 #include "layout.h"
+#include "press.h"
 
 #include <algorithm>
 #include <string_view>
@@ -211,17 +212,7 @@ void WebWindow::createFailureDialog()
 
 void WebWindow::pressButton(std::int16_t index)
 {
-    // Nothing may be thrown back into the browser's event dispatch. The overflow arises
-    // before the form has changed anything; after any other failure the window shows what the
-    // form wrote before it.
-    std::string_view failure;
-    try {
-        form_.Command1_Click(index);
-    } catch (const OverflowError &) {
-        failure = layout::OverflowMessage;
-    } catch (...) {
-        failure = layout::UnexpectedErrorMessage;
-    }
+    const std::string_view failure = PressCommand1(form_, index);
     if (failure.empty())
         return;
     failureMessage_.set("textContent", std::string(failure));

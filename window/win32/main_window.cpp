@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "accessible_name.h"
+#include "press.h"
 #include "resource_ids.h"
 #include "utf16.h"
 
@@ -453,14 +454,15 @@ void MainWindow::OnCommand(HWND, int id, HWND, UINT notification)
         for (const layout::Control &button : layout::Controls)
             if (button.kind == layout::Kind::PushButton)
                 InvalidateRect(ControlWindow(button), nullptr, FALSE);
-    } else if (notification == BN_CLICKED && !Press(static_cast<std::int16_t>(control.index))) {
-        ReportError(layout::OverflowMessage);
+    } else if (notification == BN_CLICKED) {
+        if (const auto failure = Press(static_cast<std::int16_t>(control.index)); !failure.empty())
+            ReportError(failure);
     }
 }
 
 // Runs the handler with the list's drawing held back, so that it draws the lines once when the
-// handler is done instead of after each one. False when the end value did not fit.
-bool MainWindow::Press(std::int16_t command1Index)
+// handler is done instead of after each one. Gives the message for a failure, if there was one.
+std::string_view MainWindow::Press(std::int16_t command1Index)
 {
     struct RedrawHeld {
         HWND list;
@@ -473,12 +475,7 @@ bool MainWindow::Press(std::int16_t command1Index)
         RedrawHeld(const RedrawHeld &) = delete;
         RedrawHeld &operator=(const RedrawHeld &) = delete;
     } held(ControlWindow(layout::Find("List1", 0)));
-    try {
-        form_.Command1_Click(command1Index);
-    } catch (const OverflowError &) {
-        return false;
-    }
-    return true;
+    return PressCommand1(form_, command1Index);
 }
 
 void MainWindow::OnDrawItem(HWND, const DRAWITEMSTRUCT *item)

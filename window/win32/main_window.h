@@ -96,7 +96,7 @@ private:
     void LoadIcons();
     void FollowSystemColours();
     SIZE FrameSize(UINT dpi) const;
-    bool Press(std::int16_t command1Index);
+    std::string_view Press(std::int16_t command1Index);
     const layout::Control &DefaultButton() const;
     int Scale(int twips) const;
     std::optional<std::size_t> PositionOfId(int id) const;
