@@ -54,20 +54,51 @@ test_release() {
     scripts/test-packages.sh build-release-test/first/dist build-release-test/first/work/native
 }
 
+# Runs one part of the test run and says how long it took.
+timed() {
+    local start=$SECONDS
+    "$@"
+    echo "== $* passed in $((SECONDS - start)) s"
+}
+
+# The native, browser and release parts, one after another.
+test_linux_and_web() {
+    timed test_native
+    # The Qt window's tests again on an X server and on a Wayland compositor, from build/.
+    timed scripts/test-x11.sh
+    timed scripts/test-wayland.sh
+    timed scripts/test-libcxx.sh
+    timed scripts/test-wasm.sh
+    timed scripts/test-web.sh
+    timed test_release
+}
+
+# The Windows parts under Wine, then the sanitizers and the fuzzers.
+test_windows_and_checks() {
+    timed scripts/test-windows.sh
+    timed scripts/test-msi.sh
+    timed scripts/test-sanitized.sh
+    timed scripts/fuzz.sh 60
+}
+
+# The two lanes share no build tree, display or Wine prefix, so they run side by side; the
+# second lane's output follows the first's.
 run_tests() {
     install_missing "${native_packages[@]}" "${release_packages[@]}" "${test_packages[@]}"
-    test_native
-    # The Qt window's tests again on an X server and on a Wayland compositor, from build/.
-    scripts/test-x11.sh
-    scripts/test-wayland.sh
-    scripts/test-libcxx.sh
-    scripts/test-wasm.sh
-    scripts/test-web.sh
-    scripts/test-windows.sh
-    scripts/test-sanitized.sh
-    scripts/fuzz.sh 60
-    scripts/test-msi.sh
-    test_release
+    mkdir -p build-logs
+    local start=$SECONDS lane_log=build-logs/windows-and-checks.log pid lane_pid status=0 lane_status=0
+    # Started in the background, not in a tested context, so that set -e holds inside each lane.
+    test_windows_and_checks >"$lane_log" 2>&1 &
+    lane_pid=$!
+    test_linux_and_web &
+    pid=$!
+    wait "$pid" || status=$?
+    wait "$lane_pid" || lane_status=$?
+    echo "== Output of the Windows, sanitizer and fuzzing lane:"
+    cat "$lane_log"
+    echo "== Linux and web lane: exit $status; Windows, sanitizer and fuzzing lane: exit" \
+        "$lane_status; $((SECONDS - start)) s in all"
+    [ "$status" -eq 0 ] && [ "$lane_status" -eq 0 ]
 }
 
 case "${1:-}" in
