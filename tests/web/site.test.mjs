@@ -376,6 +376,45 @@ describe("layout", () => {
         await page.keyboard.press("Space");
         assert.deepEqual(await lines(page), []);
     });
+
+    const enters = [
+        {on: "Text2_0", key: "Enter", fields: ["100", "200", "4"], lines: from100To200},
+        {on: "Text2_1", key: "Enter", fields: ["100", "200", "4"], lines: from100To200},
+        {on: "Text2_1", key: "NumpadEnter", fields: ["100", "200", "4"], lines: from100To200},
+        {on: "Text2_2", key: "Enter", fields: ["100", "200", "4"], lines: from100To200},
+        {on: "Text2_2", key: "NumpadEnter", fields: ["100", "200", "4"], lines: from100To200},
+        {on: "List1_0", key: "Enter", fields: ["100", "200", "4"], lines: from100To200},
+        {on: "List1_0", key: "NumpadEnter", fields: ["100", "200", "4"], lines: from100To200},
+        {on: "Text1_0", key: "Enter", fields: ["100", "200", "4"], lines: from100To200},
+        {on: "Text1_0", key: "NumpadEnter", fields: ["100", "200", "4"], lines: from100To200},
+        {on: "Command1_1", key: "Enter", fields: ["", "", ""], lines: []},
+        {on: "Command1_1", key: "NumpadEnter", fields: ["", "", ""], lines: []},
+    ];
+    for (const c of enters) {
+        test(`${c.key} on ${c.on} presses the focused button, or else «Изчисли»`, async () => {
+            const page = await start();
+            await type(page, 0, "100");
+            await type(page, 1, "200");
+            await page.focus(`#${c.on}`);
+            await page.keyboard.press(c.key);
+            assert.deepEqual(await fieldValues(page), c.fields);
+            assert.deepEqual(await lines(page), c.lines);
+            assert.equal(await focusedId(page), c.on);
+        });
+    }
+
+    // The Enter that opens the overflow dialog must not also press the dialog's OK.
+    test("Enter in a field shows the overflow dialog until Enter on its OK", async () => {
+        const page = await start();
+        await type(page, 0, "7");
+        await type(page, 1, "9e99");
+        await page.keyboard.press("Enter");
+        assert.equal(await page.$eval("#failure", (d) => d.open), true);
+        assert.deepEqual(await fieldValues(page), ["7", "9e99", ""]);
+        await page.keyboard.press("Enter");
+        assert.equal(await page.$eval("#failure", (d) => d.open), false);
+        assert.equal(await focusedId(page), "Text2_1");
+    });
 });
 
 describe("accessibility", () => {

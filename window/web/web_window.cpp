@@ -69,6 +69,11 @@ void SetAttribute(val element, const char *name, const std::string &value)
     element.call<void>("setAttribute", std::string(name), value);
 }
 
+bool WithModifier(const EmscriptenKeyboardEvent &event)
+{
+    return event.ctrlKey || event.altKey || event.metaKey;
+}
+
 val Create(const char *tag)
 {
     return val::global("document").call<val>("createElement", std::string(tag));
@@ -185,6 +190,8 @@ void WebWindow::createControl(const layout::Control &control)
         emscripten_set_mousedown_callback(("#" + id).c_str(), this, EM_FALSE, OnListMouseDown);
         emscripten_set_keydown_callback(("#" + id).c_str(), this, EM_FALSE, OnListKeyDown);
     }
+    if (control.kind == layout::Kind::SingleLineText || control.kind == layout::Kind::MultiLineText)
+        emscripten_set_keydown_callback(("#" + id).c_str(), this, EM_FALSE, OnFieldKeyDown);
 }
 
 void WebWindow::createFailureDialog()
@@ -270,11 +277,30 @@ bool WebWindow::moveSelection(const std::string &key)
     return true;
 }
 
+// A focused button takes Enter as a press of its own; everywhere else Enter presses «Изчисли»,
+// as the default button of a dialog. Keypad Enter has the same key.
+bool WebWindow::pressOnEnter(const std::string &key)
+{
+    if (key != "Enter")
+        return false;
+    pressButton(Torvane::CalculateButton);
+    return true;
+}
+
 EM_BOOL WebWindow::OnListKeyDown(int, const EmscriptenKeyboardEvent *event, void *window)
 {
-    if (event->ctrlKey || event->altKey || event->metaKey)
+    if (WithModifier(*event))
         return EM_FALSE;
-    return static_cast<WebWindow *>(window)->moveSelection(event->key) ? EM_TRUE : EM_FALSE;
+    auto *self = static_cast<WebWindow *>(window);
+    return self->moveSelection(event->key) || self->pressOnEnter(event->key) ? EM_TRUE : EM_FALSE;
+}
+
+// Handled, the key goes no further: its keypress would press the OK of the overflow dialog.
+EM_BOOL WebWindow::OnFieldKeyDown(int, const EmscriptenKeyboardEvent *event, void *window)
+{
+    if (WithModifier(*event))
+        return EM_FALSE;
+    return static_cast<WebWindow *>(window)->pressOnEnter(event->key) ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL WebWindow::OnListMouseDown(int, const EmscriptenMouseEvent *event, void *window)

@@ -34,10 +34,12 @@ private:
     void pressButton(std::int16_t index);
     void selectLine(int line);
     bool moveSelection(const std::string &key);
+    bool pressOnEnter(const std::string &key);
 
     static EM_BOOL OnButtonClick(int, const EmscriptenMouseEvent *, void *button);
     static EM_BOOL OnListMouseDown(int, const EmscriptenMouseEvent *event, void *window);
     static EM_BOOL OnListKeyDown(int, const EmscriptenKeyboardEvent *event, void *window);
+    static EM_BOOL OnFieldKeyDown(int, const EmscriptenKeyboardEvent *event, void *window);
 
     std::string Text(int text2Index) const override;
     void SetText(int text2Index, const std::string &text) override;
