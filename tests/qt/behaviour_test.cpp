@@ -59,10 +59,6 @@ ShownMessage PressAndReadMessage(const WindowDriver &driver, int button)
     return shown;
 }
 
-const QStringList LinesFrom100To200{
-    QStringLiteral(" 120 =  11* 10 +  10"), QStringLiteral(" 143 =  12* 11 +  11"),
-    QStringLiteral(" 168 =  13* 12 +  12"), QStringLiteral(" 195 =  14* 13 +  13")};
-
 } // namespace
 
 class BehaviourTest : public QObject {

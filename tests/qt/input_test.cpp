@@ -50,8 +50,8 @@ private slots:
     void programTextIsShownWholeAndOnlyShrinksByHand();
     void statementRefusesTypingButCanBeCopied();
     void windowCannotBeResized();
-    void enterPressesTheFocusedButton_data();
-    void enterPressesTheFocusedButton();
+    void enterPressesTheFocusedButtonElseCalculate_data();
+    void enterPressesTheFocusedButtonElseCalculate();
     void focusStartsOnStatementAndTabFollowsTheLayout();
 };
 
@@ -265,34 +265,50 @@ void InputTest::focusStartsOnStatementAndTabFollowsTheLayout()
                                    "Text2_1", "Text2_2", "Text1_0"}));
 }
 
-void InputTest::enterPressesTheFocusedButton_data()
+void InputTest::enterPressesTheFocusedButtonElseCalculate_data()
 {
     QTest::addColumn<int>("key");
-    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("focused");
     QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("lines");
     const QStringList calculated{"100", "200", "4"};
     const QStringList cleared{"", "", ""};
-    QTest::newRow("Return on calculate") << int(Qt::Key_Return) << 0 << calculated;
-    QTest::newRow("keypad Enter on calculate") << int(Qt::Key_Enter) << 0 << calculated;
-    QTest::newRow("Return on clear") << int(Qt::Key_Return) << 1 << cleared;
-    QTest::newRow("keypad Enter on clear") << int(Qt::Key_Enter) << 1 << cleared;
+    const struct {
+        const char *name;
+        const char *control;
+        bool clears;
+    } focusedControls[] = {
+        {"calculate", "Command1_0", false}, {"clear", "Command1_1", true},
+        {"start", "Text2_0", false},        {"end", "Text2_1", false},
+        {"total", "Text2_2", false},        {"list", "List1_0", false},
+        {"statement", "Text1_0", false},
+    };
+    for (const auto &focused : focusedControls) {
+        const QStringList &fields = focused.clears ? cleared : calculated;
+        const QStringList lines = focused.clears ? QStringList{} : LinesFrom100To200;
+        QTest::addRow("Return on %s", focused.name)
+            << int(Qt::Key_Return) << QString::fromLatin1(focused.control) << fields << lines;
+        QTest::addRow("keypad Enter on %s", focused.name)
+            << int(Qt::Key_Enter) << QString::fromLatin1(focused.control) << fields << lines;
+    }
 }
 
-void InputTest::enterPressesTheFocusedButton()
+void InputTest::enterPressesTheFocusedButtonElseCalculate()
 {
     QFETCH(int, key);
-    QFETCH(int, button);
+    QFETCH(QString, focused);
     QFETCH(QStringList, fields);
+    QFETCH(QStringList, lines);
     WindowDriver driver;
     driver.type(0, QStringLiteral("100"));
     driver.type(1, QStringLiteral("200"));
-    QWidget *focused =
-        driver.control(QStringLiteral("Command1_%1").arg(button).toLatin1().constData());
-    focused->setFocus();
+    QWidget *control = driver.control(focused.toLatin1().constData());
+    control->setFocus();
     const Qt::KeyboardModifiers modifiers =
         key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
-    QTest::keyClick(focused, static_cast<Qt::Key>(key), modifiers);
+    QTest::keyClick(control, static_cast<Qt::Key>(key), modifiers);
     QCOMPARE(driver.fields(), fields);
+    QCOMPARE(driver.lines(), lines);
 }
 
 QTEST_MAIN(InputTest)

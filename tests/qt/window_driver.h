@@ -10,6 +10,11 @@
 #include <memory>
 #include <utility>
 
+// What «Изчисли» lists for the range 100 to 200.
+inline const QStringList LinesFrom100To200{
+    QStringLiteral(" 120 =  11* 10 +  10"), QStringLiteral(" 143 =  12* 11 +  11"),
+    QStringLiteral(" 168 =  13* 12 +  12"), QStringLiteral(" 195 =  14* 13 +  13")};
+
 // A freshly started window, and the few moves a user makes on it.
 struct WindowDriver {
     explicit WindowDriver(std::unique_ptr<MainWindow> shown = std::make_unique<MainWindow>())

@@ -9,6 +9,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -275,6 +276,19 @@ void MainWindow::paintEvent(QPaintEvent *)
 {
     // Painted rather than set in the palette, which every child would inherit.
     QPainter(this).fillRect(rect(), Colour(layout::MainWindow.background));
+}
+
+// A focused button takes Enter as its own press; the fields, the list and the statement leave it
+// to the window, which presses «Изчисли» as a dialog presses its default button.
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool keypadEnter =
+        event->key() == Qt::Key_Enter && event->modifiers() == Qt::KeypadModifier;
+    if (enter && (event->modifiers() == Qt::NoModifier || keypadEnter))
+        pressButton(Torvane::CalculateButton);
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void MainWindow::pressButton(std::int16_t index)
