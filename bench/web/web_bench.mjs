@@ -8,13 +8,11 @@
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
-import {createRequire} from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 
-// The browser tests' own puppeteer-core (tests/web/package.json): one install serves both.
-const puppeteer =
-    createRequire(new URL('../../tests/web/package.json', import.meta.url))('puppeteer-core');
+// Chromium as the browser tests start it, on their own puppeteer-core (tests/web/package.json).
+import {launch} from '../../tests/web/chromium.mjs';
 
 const siteDir = path.resolve(process.argv[2] ?? 'site');
 const pairs = Number(process.argv[3] ?? 20);
@@ -214,11 +212,8 @@ function measurePresses({samples}) {
 
 const files = readSite(siteDir);
 const {server, requested, origin} = await serve(files);
-const browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: process.getuid() === 0 ? ['--no-sandbox'] : [],
-});
+const chromium = await launch();
+const {browser} = chromium;
 try {
     console.log(`Chromium ${await browser.version()}, ${os.cpus().length} cores, ${pairs} pairs`);
 
@@ -289,6 +284,6 @@ try {
             `${quantile(yardstick[visit], 0.5).toFixed(1)} ms; ratio ${spread(ratios)}`);
     });
 } finally {
-    await browser.close();
+    await chromium.close();
     server.close();
 }

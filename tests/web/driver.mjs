@@ -1,9 +1,9 @@
 // A served copy of the site, the system's Chromium, and the few moves a user makes on the page.
 import {spawn, execFileSync} from "node:child_process";
-import {mkdtempSync, readFileSync, rmSync} from "node:fs";
-import {tmpdir} from "node:os";
+import {readFileSync} from "node:fs";
 import path from "node:path";
-import puppeteer from "puppeteer-core";
+
+export {launch} from "./chromium.mjs";
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 export const source = path.resolve(here, "../..");
@@ -34,31 +34,6 @@ export async function serve(dir = siteDir) {
             const exited = new Promise((resolve) => server.once("exit", resolve));
             server.kill();
             await exited;
-        },
-    };
-}
-
-export async function launch() {
-    const profile = mkdtempSync(path.join(tmpdir(), "torvane-chromium-"));
-    const args = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
-                  "--disable-component-update", "--disable-sync", "--lang=en-US"];
-    if (process.getuid?.() === 0)
-        args.push("--no-sandbox");
-    const browser = await puppeteer.launch({
-        executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
-        headless: true,
-        userDataDir: profile,
-        args,
-        // Scroll bars are shown, as a user sees them.
-        ignoreDefaultArgs: ["--hide-scrollbars"],
-        // Service workers run as in a user's browser, not held for a debugger at their start.
-        targetFilter: (target) => target.type() !== "service_worker",
-    });
-    return {
-        browser,
-        async close() {
-            await browser.close();
-            rmSync(profile, {recursive: true, force: true});
         },
     };
 }
