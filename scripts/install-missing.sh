@@ -11,8 +11,9 @@ install_missing() {
     done
     if [ ${#missing[@]} -gt 0 ]; then
         echo "Installing: ${missing[*]}"
-        $sudo apt-get update -q
-        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-            "${missing[@]}"
+        # Scripts run side by side may install at the same time: one waits for the other.
+        $sudo flock /var/lock/torvane-apt.lock sh -c 'apt-get update -q &&
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+                -o DPkg::Lock::Timeout=600 "$@"' install "${missing[@]}"
     fi
 }
