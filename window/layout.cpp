@@ -39,10 +39,12 @@ const Window MainWindow{
 
 const std::string_view OverflowMessage =
     "Крайната стойност е извън обхвата, който програмата може да обработи "
-    "(от -32768 до 32767). Въведете по-малко число.";
+    "(от -32768 до 32767). Въведете число в този обхват.";
 
 const std::string_view UnexpectedErrorMessage =
     "Възникна неочаквана грешка. Командата не беше изпълнена.";
+
+const std::string_view ClearedAnnouncement = "Прозорецът е изчистен.";
 
 const Font WindowFont{"Times New Roman", 12, 400, 204};
 

@@ -59,6 +59,8 @@ extern const Window MainWindow;
 extern const std::string_view OverflowMessage;
 // Shown when a command fails in any other way; the window stays usable.
 extern const std::string_view UnexpectedErrorMessage;
+// Told to screen readers once «Изтрий» has emptied the window.
+extern const std::string_view ClearedAnnouncement;
 extern const Font WindowFont;
 extern const std::array<Control, 11> Controls; // in creation order
 
