@@ -3,6 +3,7 @@
 #include "controls.h"
 #include "layout.h"
 #include "torvane.h"
+#include "ui_automation.h"
 
 #include <windows.h>
 
@@ -31,6 +32,9 @@ public:
         ErrorReporter reportError = ShowErrorBox;
         std::function<decltype(CreateWindowExW)> createControl = CreateWindowExW;
         std::function<bool()> highContrast = HighContrastIsOn;
+        // Has screen readers say what a press did.
+        std::function<void(HWND window, const std::wstring &text)> announce =
+            RaiseUiAutomationNotification;
     };
 
     // Creates the window and its controls and runs Form_Load; the window stays hidden until
@@ -97,6 +101,7 @@ private:
     void FollowSystemColours();
     SIZE FrameSize(UINT dpi) const;
     std::string_view Press(std::int16_t command1Index);
+    void TellScreenReaders(std::int16_t command1Index, std::string_view failure);
     const layout::Control &DefaultButton() const;
     int Scale(int twips) const;
     std::optional<std::size_t> PositionOfId(int id) const;
