@@ -1,5 +1,8 @@
 #include "mainwindow.h"
 
+#include "accessibility.h"
+#include "announcement.h"
+#include "announcer.h"
 #include "layout.h"
 #include "press.h"
 #include "resultlist.h"
@@ -148,6 +151,7 @@ bool JoinTheDesktop()
     // it becomes the Wayland app id.
     QGuiApplication::setDesktopFileName(QStringLiteral(TORVANE_APP_ID));
     QAccessible::installFactory(AccessibleWindow);
+    QAccessible::installFactory(AccessibleControl);
     return true;
 }
 
@@ -167,6 +171,7 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
     for (const layout::Control &control : layout::Controls)
         createControl(control);
 
+    announcer_ = new Announcer(this);
     nameFieldsByTheirLabels();
     orderFocus();
     form_.Form_Load();
@@ -294,6 +299,10 @@ void MainWindow::pressButton(std::int16_t index)
 {
     const std::string_view failure = PressCommand1(form_, index);
     showAddedLines();
+    // A screen reader entering the list reads its current line: the first one.
+    if (failure.empty())
+        list1_->makeFirstLineCurrent();
+    announcer_->announce(FromUtf8(Announcement(form_, index, failure)));
     if (!failure.empty())
         QMessageBox::warning(this, windowTitle(), FromUtf8(failure));
 }

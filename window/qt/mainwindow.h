@@ -9,8 +9,9 @@
 
 #include <array>
 
+class Announcer;
 class QLineEdit;
-class QListWidget;
+class ResultList;
 class TypingLimit;
 
 // The Torvane window on Qt widgets, built from the shared layout table. It only shows and
@@ -42,7 +43,8 @@ private:
 
     std::array<QLineEdit *, 3> text2_{};
     std::array<TypingLimit *, 3> typingLimits_{};
-    QListWidget *list1_ = nullptr;
+    ResultList *list1_ = nullptr;
+    Announcer *announcer_ = nullptr;
     QStringList addedLines_;         // added by the form, not yet shown in list1_
     qsizetype fittedLineLength_ = 0; // the longest line list1_'s font was fitted to
     Torvane form_{*this};
