@@ -374,6 +374,39 @@ describe("layout", () => {
         assert.equal(await focusedId(page), layout.focusOrder.at(-2));
     });
 
+    // What marks the focus and the button that Enter presses, on the focused control.
+    const marks = (page) => page.evaluate(() => {
+        const width = (style) => (style.outlineStyle === "none" ? 0 : parseFloat(style.outlineWidth));
+        const focused = document.activeElement;
+        const current = focused.querySelector("[aria-selected=true]");
+        return {
+            focus: width(getComputedStyle(focused)),
+            line: current ? width(getComputedStyle(current)) : null,
+            enterPresses: [...document.querySelectorAll("button.control")]
+                              .filter((b) => getComputedStyle(b).boxShadow !== "none")
+                              .map((b) => b.id),
+        };
+    });
+
+    test("the focus is plainly seen, and so is the button that Enter presses", async () => {
+        const page = await start();
+        const seen = [await marks(page)];
+        await type(page, 0, "100");
+        await type(page, 1, "200");
+        await press(page, 0);
+        await page.focus("#Text1_0");
+        for (let step = 1; step < layout.focusOrder.length; ++step) {
+            await page.keyboard.press("Tab");
+            seen.push(await marks(page));
+        }
+        const expected = layout.focusOrder.map((id) => ({
+            focus: 2,
+            line: id === "List1_0" ? 2 : null,
+            enterPresses: [id.startsWith("Command1_") ? id : "Command1_0"],
+        }));
+        assert.deepEqual(seen, expected);
+    });
+
     test("buttons are pressed by keyboard", async () => {
         const page = await start();
         await type(page, 0, "100");

@@ -67,7 +67,9 @@ QString ButtonStyle(layout::Rgb rgb)
     const QColor face = Colour(rgb);
     return QStringLiteral("QPushButton { background-color: %1; color: black;"
                           " border: 2px outset %2; }"
-                          "QPushButton:focus { border: 2px outset black; }"
+                          // The button that Enter presses, as a dialog marks its default one.
+                          "QPushButton:default { border: 2px solid black; }"
+                          "QPushButton:focus { border: 3px double black; }"
                           "QPushButton:pressed { background-color: %3; border-style: inset; }")
         .arg(face.name(), face.lighter(130).name(), face.darker(115).name());
 }
@@ -172,6 +174,8 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
         createControl(control);
 
     announcer_ = new Announcer(this);
+    connect(qApp, &QApplication::focusChanged, this, &MainWindow::markTheButtonEnterPresses);
+    markTheButtonEnterPresses();
     nameFieldsByTheirLabels();
     orderFocus();
     form_.Form_Load();
@@ -293,6 +297,18 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
         pressButton(Torvane::CalculateButton);
     else
         QWidget::keyPressEvent(event);
+}
+
+// A focused button takes Enter itself; elsewhere in the window Enter presses «Изчисли».
+void MainWindow::markTheButtonEnterPresses()
+{
+    const QList<QPushButton *> buttons = findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
+    auto *focused = qobject_cast<QPushButton *>(focusWidget());
+    if (!buttons.contains(focused))
+        focused = findChild<QPushButton *>(
+            ObjectName(layout::Find("Command1", Torvane::CalculateButton)));
+    for (QPushButton *button : buttons)
+        button->setDefault(button == focused);
 }
 
 void MainWindow::pressButton(std::int16_t index)

@@ -30,6 +30,7 @@ private:
     void createControl(const layout::Control &control);
     void nameFieldsByTheirLabels();
     void orderFocus();
+    void markTheButtonEnterPresses();
     void pressButton(std::int16_t index);
     void showAddedLines();
     void fitLinesToTheList();

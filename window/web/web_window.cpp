@@ -159,6 +159,9 @@ void WebWindow::createControl(const layout::Control &control)
         element = Create("button");
         element.set("type", std::string("button"));
         element.set("textContent", text);
+        // Marked as a dialog marks its default button; the style moves the mark to a focused one.
+        if (control.index == Torvane::CalculateButton)
+            element["classList"].call<void>("add", std::string("default"));
         break;
     case layout::Kind::Label:
         if (const layout::Control *field = FieldNamedBy(control)) {
@@ -172,7 +175,7 @@ void WebWindow::createControl(const layout::Control &control)
     }
 
     element.set("id", id);
-    element.set("className", std::string("control"));
+    element["classList"].call<void>("add", std::string("control"));
     SetStyle(element, "left", Length(control.left));
     SetStyle(element, "top", Length(control.top));
     SetStyle(element, "width", Length(control.width));
