@@ -60,8 +60,8 @@ timed() {
 test_linux_and_web() {
     timed test_native
     # The Qt window's tests again on an X server and on a Wayland compositor, from build/.
-    timed scripts/test-x11.sh
-    timed scripts/test-wayland.sh
+    timed scripts/test-x11.sh build
+    timed scripts/test-wayland.sh build
     timed scripts/test-libcxx.sh
     timed scripts/test-wasm.sh
     timed scripts/test-web.sh
