@@ -1,6 +1,6 @@
 #include "window_driver.h"
 
-#include "layout.h"
+#include "rules.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -177,8 +177,8 @@ void BehaviourTest::anyOtherFailureIsReportedAndTheWindowGoesOn()
 
     const ShownMessage shown = PressAndReadMessage(driver, 0);
 
-    QCOMPARE(shown.text, QString::fromUtf8(layout::UnexpectedErrorMessage.data(),
-                                           layout::UnexpectedErrorMessage.size()));
+    QCOMPARE(shown.text, QString::fromUtf8(rules::UnexpectedErrorMessage.data(),
+                                           rules::UnexpectedErrorMessage.size()));
     QCOMPARE(driver.lines(), QStringList());
     driver.press(1);
     QCOMPARE(driver.fields(), (QStringList{"", "", ""}));
