@@ -38,6 +38,12 @@ private:
     Failure failure_;
 };
 
+// A window on which the form adds a line outside any press.
+class LineAddedOutsideAPressWindow : public MainWindow {
+public:
+    void addLine(const std::string &line) { AddItem(line); }
+};
+
 struct ShownMessage {
     QString text;
     QStringList buttons;
@@ -75,6 +81,7 @@ private slots:
     void anyOtherFailureIsReportedAndTheWindowGoesOn_data();
     void anyOtherFailureIsReportedAndTheWindowGoesOn();
     void qtOwnTextsAreBulgarian();
+    void aLineAddedOutsideAPressIsShownAtOnce();
 };
 
 void BehaviourTest::startsEmptyWithAnEditableTotal()
@@ -194,6 +201,20 @@ void BehaviourTest::qtOwnTextsAreBulgarian()
             texts << action->text().section(QLatin1Char('\t'), 0, 0);
     QCOMPARE(texts, (QStringList{"&Отмяна", "По&втаряне", "&Изрязване", "&Копиране", "&Поставяне",
                                  "Изтриване", "Избиране на всичко"}));
+}
+
+// Only a press holds the form's lines back; no line may wait unseen for a press to come.
+void BehaviourTest::aLineAddedOutsideAPressIsShownAtOnce()
+{
+    auto owned = std::make_unique<LineAddedOutsideAPressWindow>();
+    LineAddedOutsideAPressWindow *window = owned.get();
+    WindowDriver driver(std::move(owned));
+    window->addLine(" 3 =  2* 1 +  1");
+    QCOMPARE(driver.lines(), QStringList{QStringLiteral(" 3 =  2* 1 +  1")});
+    driver.type(0, QStringLiteral("100"));
+    driver.type(1, QStringLiteral("200"));
+    driver.press(0);
+    QCOMPARE(driver.lines(), LinesFrom100To200);
 }
 
 QTEST_MAIN(BehaviourTest)
