@@ -4,8 +4,9 @@
 # shellcheck shell=bash
 
 install_missing cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb xauth
-windows_preset=windows-x64
-windows_build=build-windows
+# The preset and tree, unless the script names others before it sources this file.
+windows_preset=${windows_preset:-windows-x64}
+windows_build=${windows_build:-build-windows}
 
 build_windows() { # further cache settings...
     cmake --preset "$windows_preset" -B "$windows_build" "$@"
