@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the Qt window's tests (ctest's label x11) on an X server of their own, then starts the program there and
-# checks what a window manager and a dock read: the window class that the desktop entry's
-# StartupWMClass names, equal minimum and maximum sizes and no maximising, and the icon sizes.
+# Runs the Qt window's tests (ctest's label x11) on an X server of their own, then starts the
+# program there and checks what a window manager and a dock read: the window class that the desktop entry's
+# StartupWMClass names, equal minimum and maximum sizes and no maximising, the icon sizes, and,
+# started without any locale, the legacy window name that tools search by.
 #   scripts/test-x11.sh [BUILD]      BUILD: a tree of the native preset (build/), built when
 #                                    it is the default one
 set -euo pipefail
@@ -17,8 +18,9 @@ start_xvfb
 ctest --preset x11 --test-dir "$build"
 
 "$build/window/qt/torvane" &
-stop_on_exit $!
-window=$(timeout 20 xdotool search --sync --pid $! --name "$TORVANE_CAPTION")
+program_pid=$!
+stop_on_exit $program_pid
+window=$(timeout 20 xdotool search --sync --pid "$program_pid" --name "$TORVANE_CAPTION")
 
 wm_class=$(xprop -id "$window" WM_CLASS)
 startup_class=$(desktop_entry_key StartupWMClass)
@@ -42,3 +44,20 @@ for size in $TORVANE_THEME_ICON_SIZES; do
     [[ " $icons" == *" $size "* ]] || fail "the window icon has no $size px picture (it has: $icons)"
 done
 echo "On X11: window class $wm_class, fixed size $min, icon sizes $icons"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+
+# Started with no locale at all, the program must still write its legacy WM_NAME in a form that
+# tools decode (COMPOUND_TEXT or UTF-8, not the UTF-8 bytes typed as Latin-1 STRING), so that a
+# search by name, which reads WM_NAME, finds the window. The tools themselves read it as UTF-8.
+env -i DISPLAY="$DISPLAY" "$build/window/qt/torvane" 2>/dev/null &
+program_pid=$!
+stop_on_exit $program_pid
+window=$(timeout 20 xdotool search --sync --all --pid "$program_pid" --onlyvisible --class torvane |
+    head -n 1) || fail "the program started without a locale shows no window"
+wm_name=$(LC_ALL=C.UTF-8 xprop -id "$window" WM_NAME)
+[[ "$wm_name" =~ ^WM_NAME\((COMPOUND_TEXT|UTF8_STRING)\)\ =\ \".*"$TORVANE_CAPTION"\"$ ]] ||
+    fail "without a locale the window's WM_NAME is $wm_name"
+found=$(LC_ALL=C.UTF-8 xdotool search --all --pid "$program_pid" --name "$TORVANE_CAPTION") || true
+[ "$found" = "$window" ] || fail "without a locale xdotool search --name misses the window"
+echo "Without a locale: $wm_name"
