@@ -20,8 +20,7 @@ parts=${2:-desktop windows web}
 
 bench_desktop() {
     local build=build-bench
-    install_missing cmake make g++ pkg-config qt6-base-dev qt6-l10n-tools fonts-liberation libgl-dev libgtest-dev \
-        libbenchmark-dev libx11-dev libxdamage-dev xvfb xauth valgrind
+    install_missing "${native_packages[@]}" libbenchmark-dev libx11-dev libxdamage-dev valgrind
 
     cmake --preset native -B "$build" -DTORVANE_WERROR=OFF -DTORVANE_BENCH=ON
     cmake --build "$build" -j "$jobs" \

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Qt window's tests (ctest's label wayland) on a real Wayland compositor, weston's
-# headless backend, then starts
-# the program there and checks what the compositor was told: the app id that names the desktop
-# entry, and a fixed size as equal minimum and maximum sizes (a client cannot place its window
-# on Wayland, so nothing checks a position).
+# headless backend, then starts the program there and checks what the compositor was told: the
+# app id that names the desktop entry, and a fixed size as equal minimum and maximum sizes (a
+# client cannot place its window on Wayland, so nothing checks a position).
 #   scripts/test-wayland.sh [BUILD [SCREENSHOT.png]]
 # BUILD is a tree of the native preset (build/ by default, then built here); given SCREENSHOT,
 # weston's screenshooter saves its output there after a calculation of 100 to 200.
