@@ -44,6 +44,14 @@ const std::string_view OverflowMessage =
 const std::string_view UnexpectedErrorMessage =
     "Възникна неочаквана грешка. Командата не беше изпълнена.";
 
+const std::string_view StartFailureMessage =
+    "Програмата не успя да се зареди: файловете ѝ torvane.js и torvane.wasm липсват, "
+    "повредени са или сървърът ги отказва. Презаредете страницата; ако това не помогне, "
+    "съобщете на администратора на сайта.";
+
+const std::string_view NoScriptMessage =
+    "Тази страница се нуждае от JavaScript: разрешете го в браузъра, за да работи програмата.";
+
 const Font WindowFont{"Times New Roman", 12, 400, 204};
 
 // clang-format off

@@ -59,6 +59,10 @@ extern const Window MainWindow;
 extern const std::string_view OverflowMessage;
 // Shown when a command fails in any other way; the window stays usable.
 extern const std::string_view UnexpectedErrorMessage;
+// Shown by the web page in place of the window when its module cannot start, and when the
+// browser runs no script; the page holds both without the module.
+extern const std::string_view StartFailureMessage;
+extern const std::string_view NoScriptMessage;
 extern const Font WindowFont;
 extern const std::array<Control, 11> Controls; // in creation order
 

@@ -14,6 +14,7 @@ constexpr int PixelsPerInch = 96; // a CSS pixel
 constexpr int PointsPerInch = 72;
 constexpr int TwipsPerPixel = layout::TwipsPerInch / PixelsPerInch;
 constexpr std::string_view FontFallbacks = "\"Liberation Serif\", \"Tinos\", serif";
+constexpr layout::Rgb TextOnFill{0, 0, 0};
 
 std::string Id(const layout::Control &control)
 {
@@ -176,8 +177,12 @@ void WebWindow::createControl(const layout::Control &control)
     SetStyle(element, "width", Length(control.width));
     SetStyle(element, "height", Length(control.height));
     SetStyle(element, "text-align", control.centred ? "center" : "left");
-    if (control.background)
+    if (control.background) {
         SetStyle(element, "background-color", Colour(*control.background));
+        // The fills are light or bright whatever the scheme, so their text stays black; a
+        // darkened scheme's text colour would fade into them.
+        SetStyle(element, "color", Colour(TextOnFill));
+    }
     if (!control.accessibleName.empty())
         SetAttribute(element, "aria-label", std::string(control.accessibleName));
     window_.call<void>("append", element);
