@@ -2,6 +2,7 @@
 // before its module runs (or when it never does) taken from the window's own table:
 //   site_page TEMPLATE OUTPUT
 #include "layout.h"
+#include "rules.h"
 
 #include <cstdio>
 #include <fstream>
@@ -63,8 +64,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "site_page: cannot read %s\n", argv[1]);
         return 1;
     }
-    ReplaceAll(page, "@START_FAILURE_MESSAGE@", Html(layout::StartFailureMessage));
-    ReplaceAll(page, "@NO_SCRIPT_MESSAGE@", Html(layout::NoScriptMessage));
+    ReplaceAll(page, "@START_FAILURE_MESSAGE@", Html(rules::PageStartFailedMessage));
+    ReplaceAll(page, "@NO_SCRIPT_MESSAGE@", Html(rules::PageNeedsScriptMessage));
     ReplaceAll(page, "@WINDOW_COLOUR@", HexColour(layout::MainWindow.background));
     std::ofstream output(argv[2], std::ios::binary);
     output << page;
