@@ -172,7 +172,8 @@ web_folder="Torvane-$version-web"
 tar -xOzf "$web" "$web_folder/LICENSE.txt" | cmp -s - LICENSE || fail "the web archive's LICENSE.txt is not LICENSE"
 echo "Both carry LICENSE"
 echo "== $web unpacks into $web_folder/ alone"
-outside=$(tar -tzf "$web" | grep -v "^$web_folder/" || true)
+web_entries=$(tar -tzf "$web")
+outside=$(grep -v "^$web_folder/" <<<"$web_entries" || true)
 [ -z "$outside" ] || fail "the web archive has entries outside $web_folder/: $outside"
-tar -tzf "$web" | grep -qx "$web_folder/index.html" || fail "the web archive has no $web_folder/index.html"
+grep -qx "$web_folder/index.html" <<<"$web_entries" || fail "the web archive has no $web_folder/index.html"
 echo "All of it is in $web_folder/"

@@ -221,3 +221,130 @@ test("a module cut short while the worker keeps the site is not kept", async () 
         await server.stop();
     }
 });
+
+const failures = [
+    {folder: "wasm-missing", file: "torvane.wasm", spoil: (dir) => rmSync(path.join(dir, "torvane.wasm"))},
+    {folder: "js-missing", file: "torvane.js", spoil: (dir) => rmSync(path.join(dir, "torvane.js"))},
+    {folder: "wasm-damaged", file: "torvane.wasm", spoil(dir) {
+        const module = path.join(dir, "torvane.wasm");
+        const bytes = readFileSync(module);
+        writeFileSync(module, bytes.subarray(0, bytes.length / 2));
+    }},
+    // Sent as text under nosniff, the glue is refused by the browser.
+    {folder: "js-refused", file: "torvane.js", spoil: () => undefined},
+];
+test("a module that is missing, refused or damaged is fetched afresh once, then the page says so",
+     async () => {
+         const root = webRoot(...failures.map((c) => c.folder));
+         for (const c of failures)
+             c.spoil(path.join(root, c.folder));
+         const server = await staticServer(root, {
+             answer(request, response) {
+                 if (request.url !== "/js-refused/torvane.js")
+                     return false;
+                 response.writeHead(200, {"Content-Type": "text/plain",
+                                          "X-Content-Type-Options": "nosniff"});
+                 response.end(readFileSync(path.join(root, "js-refused/torvane.js")));
+                 return true;
+             },
+         });
+         try {
+             for (const c of failures) {
+                 const context = await chromium.browser.createBrowserContext();
+                 try {
+                     const page = await openPage(context, `${server.url}${c.folder}/`);
+                     await page.waitForSelector("#start-failure:not([hidden])", {timeout: 10000});
+                     const shown = await page.$eval("#start-failure", (p) => ({
+                         text: p.innerText, visible: p.checkVisibility(),
+                         window: document.getElementById("window").childElementCount,
+                     }));
+                     assert.deepEqual(shown, {text: layout.startFailureMessage, visible: true,
+                                              window: 0}, c.folder);
+                     await new Promise((resolve) => setTimeout(resolve, 300));
+                     const asked = (p) => server.log.filter((e) => e.path === p).length;
+                     assert.equal(asked(`/${c.folder}/`), 2, `${c.folder}: loads of the page`);
+                     assert.ok(asked(`/${c.folder}/${c.file}`) >= 2, `${c.folder}: ${c.file}`);
+                     assert.equal(await page.evaluate(() => navigator.serviceWorker.getRegistration()),
+                                  undefined, c.folder);
+                 } finally {
+                     await context.close();
+                 }
+             }
+         } finally {
+             await server.stop();
+         }
+     });
+
+// WCAG's contrast of every text against its background, read from the screenshot's pixels: the
+// background is a box's most frequent colour, the text its pixel farthest from it.
+function contrasts({png, boxes}) {
+    const luminance = ([r, g, b]) => {
+        const linear = (c) => (c /= 255) <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+        return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+    };
+    const ratio = (a, b) => {
+        const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+        return (light + 0.05) / (dark + 0.05);
+    };
+    return new Promise((resolve) => {
+        const image = new Image();
+        image.onload = () => {
+            const canvas = document.createElement("canvas");
+            canvas.width = image.width;
+            canvas.height = image.height;
+            const context = canvas.getContext("2d");
+            context.drawImage(image, 0, 0);
+            resolve(boxes.map((box) => {
+                const {data} = context.getImageData(box.left, box.top, box.width, box.height);
+                const counts = new Map();
+                for (let i = 0; i < data.length; i += 4) {
+                    const key = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+                    counts.set(key, (counts.get(key) ?? 0) + 1);
+                }
+                const colour = (key) => [key >> 16, (key >> 8) & 255, key & 255];
+                const background = colour([...counts].sort((a, b) => b[1] - a[1])[0][0]);
+                const text = Math.max(...[...counts.keys()].map((k) => ratio(colour(k), background)));
+                return {id: box.id, contrast: Math.round(text * 100) / 100};
+            }));
+        };
+        image.src = `data:image/png;base64,${png}`;
+    });
+}
+
+// Chromium 156 darkens the text on the fills under its automatic dark mode whatever the page's
+// color-scheme says (only light, or light dark with a dark preference): measured, not yet met.
+const darkModeOpen = "Chromium's automatic dark mode ignores the page's color-scheme";
+for (const dark of [false, true]) {
+    test(`every text keeps a contrast of at least 4.5${dark ? " under automatic dark mode" : ""}`,
+         {todo: dark && darkModeOpen}, async () => {
+             const server = await staticServer(siteDir);
+             const context = await chromium.browser.createBrowserContext();
+             try {
+                 const page = await context.newPage();
+                 const session = await page.createCDPSession();
+                 await session.send("Emulation.setAutoDarkModeOverride", {enabled: dark});
+                 await page.setViewport({width: 484, height: 345});
+                 await page.goto(server.url, {waitUntil: "load"});
+                 await windowWorks(page);
+                 await page.evaluate(() => document.activeElement.blur());
+                 // Inside each text's borders, without the statement's scroll bar.
+                 const boxes = await page.$$eval(
+                     ".control:not([role=listbox]), [role=option]",
+                     (elements) => elements.map((e) => {
+                         const r = e.getBoundingClientRect();
+                         return {id: e.id, left: Math.ceil(r.left + e.clientLeft),
+                                 top: Math.ceil(r.top + e.clientTop), width: e.clientWidth,
+                                 height: Math.min(e.clientHeight, 345 - Math.ceil(r.top + e.clientTop))};
+                     }));
+                 assert.equal(boxes.length, layout.controls.length - 1 + from100To200.length);
+                 const png = await page.screenshot({encoding: "base64"});
+                 const blank = await context.newPage();
+                 const measured = await blank.evaluate(contrasts, {png, boxes});
+                 const low = measured.filter((m) => !(m.contrast >= 4.5));
+                 assert.deepEqual(low, [], JSON.stringify(measured));
+             } finally {
+                 await context.close();
+                 await server.stop();
+             }
+         });
+}
