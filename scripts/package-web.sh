@@ -13,7 +13,7 @@ tree=${1:-build-web}
 site="$tree/site"
 if [ $# -eq 0 ] && [ ! -f "$site/sw.js" ]; then scripts/build-web.sh "$tree"; fi
 [ -f "$site/sw.js" ] || fail "no built site in $site"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$tree/CMakeCache.txt")
+version=$(cache_value "$tree" CMAKE_PROJECT_VERSION)
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
 output=${2:-$tree/packages}
 archive="$output/Torvane-$version-web.tar.gz"
