@@ -8,22 +8,6 @@
 
 namespace {
 
-// A compositor without a seat (weston's headless backend in CI) has no clipboard and activates
-// no window; the tests that need them skip there, the rest run on every display.
-bool DisplayWithoutSeat()
-{
-    static const bool withoutSeat = [] {
-        if (QGuiApplication::platformName() != QLatin1String("wayland"))
-            return false;
-        const QString probe = QStringLiteral("seat?");
-        QApplication::clipboard()->setText(probe);
-        return QApplication::clipboard()->text() != probe;
-    }();
-    return withoutSeat;
-}
-
-constexpr char NoSeat[] = "this display has no seat: no clipboard, no active window";
-
 // What fits of a refused insertion follows as an edit of its own, once the event loop runs.
 void Paste(QLineEdit *field, const QString &text)
 {

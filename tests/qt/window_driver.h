@@ -2,6 +2,8 @@
 
 #include "mainwindow.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -9,6 +11,22 @@
 
 #include <memory>
 #include <utility>
+
+// A compositor without a seat (weston's headless backend in CI) has no clipboard and activates
+// no window; the tests that need them skip there, the rest run on every display.
+inline bool DisplayWithoutSeat()
+{
+    static const bool withoutSeat = [] {
+        if (QGuiApplication::platformName() != QLatin1String("wayland"))
+            return false;
+        const QString probe = QStringLiteral("seat?");
+        QApplication::clipboard()->setText(probe);
+        return QApplication::clipboard()->text() != probe;
+    }();
+    return withoutSeat;
+}
+
+inline constexpr char NoSeat[] = "this display has no seat: no clipboard, no active window";
 
 // What «Изчисли» lists for the range 100 to 200.
 inline const QStringList LinesFrom100To200{

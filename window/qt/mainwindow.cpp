@@ -2,6 +2,7 @@
 
 #include "layout.h"
 #include "press.h"
+#include "resultlist.h"
 #include "typinglimit.h"
 
 #include "build_settings.h"
@@ -208,9 +209,7 @@ void MainWindow::createControl(const layout::Control &control)
         break;
     }
     case layout::Kind::List: {
-        auto *list = new QListWidget(this);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setSortingEnabled(false);
+        auto *list = new ResultList(this);
         list1_ = list;
         widget = list;
         break;

@@ -1,0 +1,86 @@
+#include "resultlist.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+
+ResultList::ResultList(QWidget *parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+}
+
+// QAbstractItemView copies its current line, which may not be the selected one; and Ctrl+Insert
+// is Copy only on some desktops.
+void ResultList::keyPressEvent(QKeyEvent *event)
+{
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->matches(QKeySequence::Copy) ||
+        (event->key() == Qt::Key_Insert && modifiers == Qt::ControlModifier)) {
+        copy(copying::Command::Line);
+    } else if (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+        showMenu(selectedLinePosition());
+    } else {
+        QListWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void ResultList::contextMenuEvent(QContextMenuEvent *event)
+{
+    showMenu(event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
+                                                         : selectedLinePosition());
+    event->accept();
+}
+
+void ResultList::showMenu(const QPoint &globalPosition)
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const int selected = selectedRow();
+    for (const copying::MenuItem &item : copying::Menu) {
+        QAction *action = menu->addAction(
+            QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())));
+        action->setEnabled(copying::IsAvailable(item.command, count(), selected));
+        const copying::Command command = item.command;
+        connect(action, &QAction::triggered, this, [this, command] { copy(command); });
+    }
+    menu->popup(globalPosition);
+}
+
+// Opened from the keyboard, the menu stands below the selected line, else at the list's corner.
+QPoint ResultList::selectedLinePosition() const
+{
+    const int row = selectedRow();
+    const QRect line = row >= 0 ? visualItemRect(item(row)) : QRect();
+    const QPoint corner = line.isValid() ? line.bottomLeft() : QPoint(0, 0);
+    return viewport()->mapToGlobal(corner);
+}
+
+int ResultList::selectedRow() const
+{
+    const QList<QListWidgetItem *> selected = selectedItems();
+    return selected.isEmpty() ? -1 : row(selected.first());
+}
+
+std::vector<std::string> ResultList::shownLines() const
+{
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(count()));
+    for (int row = 0; row < count(); ++row)
+        lines.push_back(item(row)->text().toStdString());
+    return lines;
+}
+
+void ResultList::copy(copying::Command command) const
+{
+    const std::vector<std::string> lines = shownLines();
+    const int selected = selectedRow();
+    if (!copying::IsAvailable(command, lines.size(), selected))
+        return;
+    QApplication::clipboard()->setText(
+        QString::fromStdString(copying::Text(command, lines, selected, copying::LineEnd)));
+}

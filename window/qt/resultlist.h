@@ -1,0 +1,28 @@
+#pragma once
+
+#include "copying.h"
+
+#include <QListWidget>
+
+#include <string>
+#include <vector>
+
+// The list of results, single selection, with the copy commands: Ctrl+C and Ctrl+Insert copy
+// the selected line, and its context menu offers the copy commands.
+class ResultList : public QListWidget {
+    Q_OBJECT
+
+public:
+    explicit ResultList(QWidget *parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void copy(copying::Command command) const;
+    void showMenu(const QPoint &globalPosition);
+    QPoint selectedLinePosition() const;
+    int selectedRow() const;
+    std::vector<std::string> shownLines() const;
+};
