@@ -49,20 +49,14 @@ TEST(FieldEditTest, KeepsTheFirstLineOfWholeCharactersThatFit)
         {"line separator", u"", 0, 0, u"1\u20282", u"1"},
         {"paragraph separator", u"", 0, 0, u"1\u20292", u"1"},
         {"tab becomes a blank", u"", 0, 0, u"1\t2", u"1 2"},
-        {"NUL", u"", 0, 0,
-         std::u16string(u"1\0"
-                        u"2",
-                        3),
-         u"12"},
-        {"escape and delete", u"", 0, 0,
-         u"\x1b"
-         u"1\x7f"
-         u"2",
-         u"12"},
+        {"NUL ends the text", u"", 0, 0, {u'1', u'\0', u'2'}, u"1"},
+        {"escape and delete", u"", 0, 0, {0x1B, u'1', 0x7F, u'2'}, u"12"},
         {"C1 control", u"", 0, 0, u"1\u00802", u"12"},
-        {"controls do not count towards the limit", u"", 0, 0,
-         u"\x01\x02"
-         u"1234",
+        {"controls do not count towards the limit",
+         u"",
+         0,
+         0,
+         {1, 2, u'1', u'2', u'3', u'4', u'5'},
          u"1234"},
 
         {"emoji whose second half does not fit", u"", 0, 0, u"123😀", u"123"},

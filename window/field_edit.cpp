@@ -7,10 +7,10 @@
 namespace field_edit {
 namespace {
 
-// Unicode's mandatory line breaks.
+// Unicode's mandatory line breaks, and NUL, where Windows ends every text it hands over.
 bool EndsLine(char16_t unit)
 {
-    return unit == u'\n' || unit == u'\v' || unit == u'\f' || unit == u'\r' || unit == 0x85 ||
+    return unit == u'\0' || unit == u'\n' || unit == u'\v' || unit == u'\f' || unit == u'\r' || unit == 0x85 ||
            unit == 0x2028 || unit == 0x2029;
 }
 
@@ -24,8 +24,8 @@ bool IsControl(char16_t unit)
 std::u16string OneLine(std::u16string_view inserted)
 {
     std::u16string line;
-    for (const char16_t unit :
-         inserted.substr(0, std::ranges::find_if(inserted, EndsLine) - inserted.begin())) {
+    const auto lineEnd = std::find_if(inserted.begin(), inserted.end(), EndsLine);
+    for (const char16_t unit : inserted.substr(0, lineEnd - inserted.begin())) {
         if (unit == u'\t')
             line += u' ';
         else if (!IsControl(unit))

@@ -10,8 +10,9 @@
 namespace field_edit {
 
 // The inserted text as one line holds it: its first line (what follows a line break is
-// another line, as Windows' own edit fields keep it), a tab as a blank, no other control
-// character. So the field shows what the form reads.
+// another line, as Windows' own edit fields keep it; a NUL ends it too, as it ends every text
+// that Windows hands over), a tab as a blank, no other control character. So the field shows
+// what the form reads.
 std::u16string OneLine(std::u16string_view inserted);
 
 // What goes in place of the selection [selectionStart, selectionEnd) of `shown` when the user

@@ -100,11 +100,8 @@ void InputTest::pasteKeepsWhatFitsTheLimit_data()
                                                 << "123";
     QTest::newRow("tab") << "" << 0 << "1\t2"
                          << "1 2";
-    QTest::newRow("NUL") << "" << 0
-                         << QString::fromUtf16(u"1\0"
-                                               u"2",
-                                               3)
-                         << "12";
+    const QChar withNul[] = {u'1', u'\0', u'2'};
+    QTest::newRow("NUL") << "" << 0 << QString(withNul, 3) << "1";
 }
 
 void InputTest::pasteKeepsWhatFitsTheLimit()
