@@ -1,6 +1,6 @@
 #include "window_driver.h"
 
-#include "layout.h"
+#include "rules.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -36,6 +36,12 @@ private:
     }
 
     Failure failure_;
+};
+
+// A window on which the form adds a line outside any press.
+class LineAddedOutsideAPressWindow : public MainWindow {
+public:
+    void addLine(const std::string &line) { AddItem(line); }
 };
 
 struct ShownMessage {
@@ -75,6 +81,7 @@ private slots:
     void anyOtherFailureIsReportedAndTheWindowGoesOn_data();
     void anyOtherFailureIsReportedAndTheWindowGoesOn();
     void qtOwnTextsAreBulgarian();
+    void aLineAddedOutsideAPressIsShownAtOnce();
 };
 
 void BehaviourTest::startsEmptyWithAnEditableTotal()
@@ -177,8 +184,8 @@ void BehaviourTest::anyOtherFailureIsReportedAndTheWindowGoesOn()
 
     const ShownMessage shown = PressAndReadMessage(driver, 0);
 
-    QCOMPARE(shown.text, QString::fromUtf8(layout::UnexpectedErrorMessage.data(),
-                                           layout::UnexpectedErrorMessage.size()));
+    QCOMPARE(shown.text, QString::fromUtf8(rules::UnexpectedErrorMessage.data(),
+                                           rules::UnexpectedErrorMessage.size()));
     QCOMPARE(driver.lines(), QStringList());
     driver.press(1);
     QCOMPARE(driver.fields(), (QStringList{"", "", ""}));
@@ -194,6 +201,20 @@ void BehaviourTest::qtOwnTextsAreBulgarian()
             texts << action->text().section(QLatin1Char('\t'), 0, 0);
     QCOMPARE(texts, (QStringList{"&Отмяна", "По&втаряне", "&Изрязване", "&Копиране", "&Поставяне",
                                  "Изтриване", "Избиране на всичко"}));
+}
+
+// Only a press holds the form's lines back; no line may wait unseen for a press to come.
+void BehaviourTest::aLineAddedOutsideAPressIsShownAtOnce()
+{
+    auto owned = std::make_unique<LineAddedOutsideAPressWindow>();
+    LineAddedOutsideAPressWindow *window = owned.get();
+    WindowDriver driver(std::move(owned));
+    window->addLine(" 3 =  2* 1 +  1");
+    QCOMPARE(driver.lines(), QStringList{QStringLiteral(" 3 =  2* 1 +  1")});
+    driver.type(0, QStringLiteral("100"));
+    driver.type(1, QStringLiteral("200"));
+    driver.press(0);
+    QCOMPARE(driver.lines(), LinesFrom100To200);
 }
 
 QTEST_MAIN(BehaviourTest)

@@ -2,6 +2,7 @@
 #include "layout.h"
 #include "main_window.h"
 #include "program.h"
+#include "rules.h"
 #include "utf16.h"
 
 #include <imm.h>
@@ -487,7 +488,7 @@ TEST_F(MainWindowTest, EndValueOutOfRangeIsReportedAndChangesNothing)
     Click(0);
 
     ASSERT_TRUE(IsWindow(window.Handle()));
-    EXPECT_EQ(reported, std::vector<std::wstring>{Widen(layout::OverflowMessage)});
+    EXPECT_EQ(reported, std::vector<std::wstring>{Widen(rules::OverflowMessage)});
     EXPECT_EQ(reportedOwners, std::vector<HWND>{window.Handle()});
     EXPECT_EQ(WindowText(Field(0)), L"100");
     EXPECT_EQ(WindowText(Field(1)), L"9e99");
@@ -1039,7 +1040,7 @@ TEST(MainWindowStart, FailedStartIsToldInBulgarianAndEndsWithAnError)
         return nullptr;
     };
     EXPECT_NE(RunProgram(GetModuleHandleW(nullptr), SW_HIDE, seams), 0);
-    EXPECT_EQ(reported, std::vector<std::wstring>{Widen(StartFailedMessage)});
+    EXPECT_EQ(reported, std::vector<std::wstring>{Widen(rules::StartFailedMessage)});
     EXPECT_EQ(owners, std::vector<HWND>{nullptr});
     MSG quit;
     PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);

@@ -4,6 +4,7 @@
 #include "field_input.h"
 #include "press.h"
 #include "resource_ids.h"
+#include "rules.h"
 #include "utf16.h"
 
 #include <commctrl.h>
@@ -21,19 +22,17 @@ constexpr DWORD WindowStyle =
 constexpr DWORD WindowExStyle = 0;
 // Above IDOK and IDCANCEL, which IsDialogMessage sends for Enter and Escape.
 constexpr int FirstControlId = 100;
-constexpr int PointsPerInch = 72;
-// The table's fills are all light or bright, so black reads on every one of them, whatever
-// text colour the system's scheme would give.
-constexpr COLORREF TextOnTableFill = RGB(0, 0, 0);
 
 COLORREF ToColorRef(layout::Rgb colour)
 {
     return RGB(colour.red, colour.green, colour.blue);
 }
 
+const COLORREF TextOnTableFill = ToColorRef(rules::TextOnFill);
+
 int ScaleTo(UINT dpi, int twips)
 {
-    return MulDiv(twips, static_cast<int>(dpi), layout::TwipsPerInch);
+    return rules::Pixels(twips, static_cast<int>(dpi));
 }
 
 // Each control is a group of its own, so that arrow keys, which move within a group, never
@@ -44,17 +43,6 @@ bool StartsGroup(const layout::Control &control)
     const auto at = std::find(order.begin(), order.end(), &control);
     return at == order.begin() || at == order.end() || control.kind != layout::Kind::PushButton ||
            (*(at - 1))->kind != layout::Kind::PushButton;
-}
-
-// The name a screen reader says for a control: its label's text for a field, else the name in
-// the table, else its caption.
-std::wstring AccessibleName(const layout::Control &control)
-{
-    if (control.labelledBy >= 0)
-        return Widen(layout::Find("Label1", control.labelledBy).text);
-    if (!control.accessibleName.empty())
-        return Widen(control.accessibleName);
-    return Widen(control.text);
 }
 
 struct ControlClass {
@@ -96,7 +84,7 @@ ControlClass ClassFor(const layout::Control &control)
 HFONT CreateWindowFont(UINT dpi)
 {
     const layout::Font &font = layout::WindowFont;
-    return CreateFontW(-MulDiv(font.pointSize, static_cast<int>(dpi), PointsPerInch), 0, 0, 0,
+    return CreateFontW(-rules::PointsToPixels(font.pointSize, static_cast<int>(dpi)), 0, 0, 0,
                        font.weight, FALSE, FALSE, FALSE, static_cast<DWORD>(font.characterSet),
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, Widen(font.face).c_str());
@@ -250,7 +238,7 @@ LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM w
     try {
         result = self->HandleMessage(message, wParam, lParam);
     } catch (...) {
-        self->ReportError(layout::UnexpectedErrorMessage);
+        self->ReportError(rules::UnexpectedErrorMessage);
     }
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
@@ -275,7 +263,7 @@ LRESULT CALLBACK MainWindow::ControlProcedure(HWND control, UINT message, WPARAM
             layout::TakesFocus(row)) {
             try {
                 if (const LRESULT object =
-                        AccessibleObjectNamed(control, wParam, AccessibleName(row)))
+                        AccessibleObjectNamed(control, wParam, Widen(rules::AccessibleName(row))))
                     return object;
             } catch (...) {
                 // Without the name the control still answers with its standard object.
@@ -372,27 +360,13 @@ bool MainWindow::CreateControls()
     return true;
 }
 
-// Tab walks the z-order, so the focusable controls go first in tab index order. Each label
-// sits just before the field it names, where screen readers look for a field's name.
+// Tab walks the z-order, and so do screen readers: the z-order is the reading order, which
+// puts each label just before the field it names, where screen readers look for its name.
 void MainWindow::ArrangeTabOrder()
 {
-    const auto putLast = [](HWND control) {
-        SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0,
+    for (const layout::Control *control : rules::ReadingOrder())
+        SetWindowPos(ControlWindow(*control), HWND_BOTTOM, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
-    };
-    std::array<bool, ControlCount> placed{};
-    for (const layout::Control *control : layout::FocusOrder()) {
-        if (control->labelledBy >= 0) {
-            const layout::Control &label = layout::Find("Label1", control->labelledBy);
-            putLast(ControlWindow(label));
-            placed[PositionOf(label)] = true;
-        }
-        putLast(ControlWindow(*control));
-        placed[PositionOf(*control)] = true;
-    }
-    for (std::size_t position = 0; position < ControlCount; ++position)
-        if (!placed[position])
-            putLast(controls_[position]);
 }
 
 void MainWindow::UseDpi(UINT dpi)
@@ -569,15 +543,14 @@ HWND MainWindow::OnNextDlgCtl(HWND, HWND target, BOOL targetIsControl)
     return nullptr;
 }
 
-// Enter presses the focused button, and «Изчисли» from anywhere else, as the default button
-// of a dialog.
 const layout::Control &MainWindow::DefaultButton() const
 {
     const HWND focused = GetFocus();
-    for (const layout::Control &control : layout::Controls)
-        if (control.kind == layout::Kind::PushButton && ControlWindow(control) == focused)
-            return control;
-    return layout::Find("Command1", Torvane::CalculateButton);
+    const auto at = std::find(controls_.begin(), controls_.end(), focused);
+    return rules::PressedByEnter(
+        focused && at != controls_.end()
+            ? &layout::Controls[static_cast<std::size_t>(at - controls_.begin())]
+            : nullptr);
 }
 
 // IsDialogMessage and the statement box ask which button Enter presses.

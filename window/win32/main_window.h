@@ -13,7 +13,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 
 // The main window on standard Win32 controls, created from the layout table at the window's
@@ -56,7 +55,7 @@ public:
     std::string DecimalSeparator() const override;
 
 private:
-    static constexpr std::size_t ControlCount = std::tuple_size_v<decltype(layout::Controls)>;
+    static constexpr std::size_t ControlCount = layout::ControlCount;
 
     struct GdiDeleter {
         void operator()(HGDIOBJ object) const { DeleteObject(object); }
