@@ -103,7 +103,11 @@ desktop_report=$(desktop-file-validate "$staged/usr/share/applications/$app_id.d
 [ -z "$desktop_report" ] || fail "desktop-file-validate: $desktop_report"
 echo "desktop-file-validate: no complaints"
 metainfo="$staged/usr/share/metainfo/$app_id.metainfo.xml"
-appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli rejects the metainfo"
+# Even a pedantic note fails: appstreamcli still exits 0 on those.
+appstream_report=$(appstreamcli validate --no-net --pedantic "$metainfo") ||
+    fail "appstreamcli rejects the metainfo: $appstream_report"
+! grep -qE '^[EWIP]: ' <<<"$appstream_report" || fail "appstreamcli: $appstream_report"
+echo "appstreamcli validate --pedantic: no complaints"
 grep -q "<release version=\"$version\" date=\"[0-9-]*\">" "$metainfo" ||
     fail "the metainfo has no dated release $version"
 grep -q "<description><p>" "$metainfo" || fail "the metainfo's release $version has no description"
@@ -114,6 +118,11 @@ $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-reco
 installed_here=yes
 [ "$(dpkg-query -W -f='${Version}' torvane)" = "$version" ] || fail "torvane $version is not installed"
 [ "$(dpkg-query -S /usr/bin/torvane | cut -d: -f1)" = torvane ] || fail "/usr/bin/torvane is not the package's"
+# Software centres read the installed metainfo through AppStream's pool, in a cache of its own here.
+appstream_details=$(appstreamcli get --details --no-cache --cachepath "$work/appstream-cache" "$app_id")
+grep -qF "$holder" <<<"$appstream_details" ||
+    fail "AppStream's pool names no developer $holder: $appstream_details"
+echo "AppStream's pool: $(grep -F "$holder" <<<"$appstream_details")"
 
 # The platform plugin the window needs must come with the package's dependencies alone, even on a
 # machine where the plugin's package happens to be installed already.
