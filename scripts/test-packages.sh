@@ -4,7 +4,7 @@
 # entry and metainfo; it installs with apt without recommended packages, the installed
 # /usr/bin/torvane opens its window under Xvfb, and it removes again. The Windows zip:
 # Torvane.exe, the Bulgarian read-me and the licence, all at its top. The MSI and the web archive
-# carry the licence too.
+# carry the licence too; the web archive holds everything in its one folder.
 #   scripts/test-packages.sh [dist folder] [native release tree]
 #   defaults: dist build-release/native (the tree gives the expected version and publisher)
 set -euo pipefail
@@ -177,5 +177,12 @@ web="$dist/Torvane-$version-web.tar.gz"
 echo "== The licence in $msi and $web"
 msiextract -C "$work/msi" "$msi" >/dev/null
 tr -d '\r' <"$work/msi/Torvane/LICENSE.txt" | cmp -s - LICENSE || fail "the MSI's LICENSE.txt is not LICENSE"
-tar -xOzf "$web" LICENSE.txt | cmp -s - LICENSE || fail "the web archive's LICENSE.txt is not LICENSE"
+web_folder="Torvane-$version-web"
+tar -xOzf "$web" "$web_folder/LICENSE.txt" | cmp -s - LICENSE || fail "the web archive's LICENSE.txt is not LICENSE"
 echo "Both carry LICENSE"
+echo "== $web unpacks into $web_folder/ alone"
+web_entries=$(tar -tzf "$web")
+outside=$(grep -v "^$web_folder/" <<<"$web_entries" || true)
+[ -z "$outside" ] || fail "the web archive has entries outside $web_folder/: $outside"
+grep -qx "$web_folder/index.html" <<<"$web_entries" || fail "the web archive has no $web_folder/index.html"
+echo "All of it is in $web_folder/"
