@@ -8,21 +8,17 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-jobs=$(nproc)
-. scripts/install-missing.sh
+. scripts/common.sh
 
-native_packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev qt6-base-private-dev fonts-liberation
-    libgl-dev libfast-float-dev libfmt-dev qt6-translations-l10n qt6-wayland)
-release_packages=(g++-mingw-w64-x86-64-posix dpkg-dev zip wixl msitools emscripten)
 test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14 libc++-14-dev libc++abi-14-dev
     googletest emscripten g++-mingw-w64-x86-64-posix wine wine64 x11-utils
     desktop-file-utils appstream dpkg-dev file xdotool unzip wixl msitools faketime python3 nodejs
-    orca at-spi2-core dbus-daemon openbox
-    chromium weston fonts-dejavu-core lintian diffoscope-minimal)
+    chromium weston fonts-dejavu-core lintian diffoscope-minimal debootstrap imagemagick
+    orca at-spi2-core dbus-daemon openbox)
 
 build_native() {
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTORVANE_WERROR=ON -DTORVANE_QT=ON
-    cmake --build build -j "$jobs"
+    cmake --preset native
+    cmake --build --preset native -j "$jobs"
 }
 
 run_program() {
@@ -37,11 +33,10 @@ run_program() {
 
 test_native() {
     # The form and its conversions need no toolkit: they must build with Qt switched off.
-    cmake -S . -B build-core -DCMAKE_BUILD_TYPE=Release -DTORVANE_WERROR=ON -DTORVANE_QT=OFF \
-        -DTORVANE_TESTS=OFF
-    cmake --build build-core -j "$jobs"
+    cmake --preset core
+    cmake --build --preset core -j "$jobs"
     build_native
-    QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+    ctest --preset native -j "$jobs"
 }
 
 serve_web() {
@@ -49,10 +44,12 @@ serve_web() {
     exec python3 scripts/serve-web.py build-web/site 8000
 }
 
-# Two release builds, compared byte for byte, then the packages of the first one as users get them.
+# Two release builds, compared byte for byte, then the packages of the first one as users get them,
+# on this machine and in a minimal Debian 12.
 test_release() {
     scripts/test-release.sh build-release-test
     scripts/test-packages.sh build-release-test/first/dist build-release-test/first/work/native
+    scripts/test-minimal-install.sh build-release-test/first/dist/torvane_*.deb
 }
 
 # Runs one part of the test run and says how long it took.
@@ -66,10 +63,10 @@ timed() {
 test_linux_and_web() {
     timed test_native
     # The Qt window's tests again on an X server and on a Wayland compositor, from build/.
-    timed scripts/test-x11.sh
+    timed scripts/test-x11.sh build
     # What the screen reader Orca says while the window is worked by keyboard, from build/.
-    timed scripts/test-orca.sh
-    timed scripts/test-wayland.sh
+    timed scripts/test-orca.sh build
+    timed scripts/test-wayland.sh build
     timed scripts/test-libcxx.sh
     timed scripts/test-wasm.sh
     timed scripts/test-web.sh

@@ -3,33 +3,26 @@
 # with a window manager and an accessibility bus of their own, and checks what Orca says: the
 # announcement after each press, the list's current line as the focus enters it, a field's whole
 # value. Orca writes every phrase it would speak to its debug log; no synthesiser is needed.
-#   scripts/test-orca.sh [BUILD]      BUILD: a tree that ./build.sh test built (build/)
+#   scripts/test-orca.sh [BUILD]      BUILD: a tree of the native preset (build/), built when
+#                                     it is the default one
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=${1:-build}
+. scripts/common.sh
 if [ -z "${TORVANE_ORCA_SESSION:-}" ]; then
-    . scripts/install-missing.sh
     install_missing orca at-spi2-core dbus-daemon openbox xvfb xauth xdotool fonts-liberation
+    . scripts/qt-window-tests.sh
+    use_qt_window_tree "${1:-}"
     . scripts/xvfb.sh
-    trap stop_xvfb EXIT
     start_xvfb
     # A session bus of its own, ended with the test; the accessibility bus is started from it.
     TORVANE_ORCA_SESSION=1 dbus-run-session -- "$0" "$build"
     exit
 fi
 
-. scripts/qt-window-tests.sh
+build=$1
 work=$(mktemp -d)
-pids=()
-finish() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap finish EXIT
-
+on_exit "rm -rf $work"
 # Orca keeps its settings under HOME; a fresh one gives its defaults.
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/home/.config
 mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -37,9 +30,9 @@ export LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_AL
 log=$work/orca.log
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-pids+=($!)
+stop_on_exit $!
 openbox >/dev/null 2>&1 &
-pids+=($!)
+stop_on_exit $!
 # Orca's own launcher, as `orca --debug-file LOG` runs it, but with its log written line by line,
 # to be read while it runs, and without its look for other Orcas of this user by process name:
 # those of other sessions on this machine are not this test's to refuse or to end.
@@ -53,7 +46,7 @@ launcher["otherOrcas"] = lambda: []
 launcher["setProcessName"] = lambda name: None
 sys.exit(launcher["main"]())
 EOF_ORCA
-pids+=($!)
+stop_on_exit $!
 
 # The phrases Orca has spoken so far, one a line, without its voice settings.
 spoken() {
@@ -85,8 +78,9 @@ keys() {
 
 expect_speech "once started" "Screen reader on."
 "$build/window/qt/torvane" &
-pids+=($!)
-timeout 20 xdotool search --sync --pid "${pids[-1]}" --name "Информатика" >/dev/null
+program_pid=$!
+stop_on_exit $program_pid
+timeout 20 xdotool search --sync --pid "$program_pid" --name "$TORVANE_CAPTION" >/dev/null
 expect_speech "at start, on the statement" "Условие на задачата read only text."
 
 keys Tab Tab Tab Tab

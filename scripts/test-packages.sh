@@ -4,7 +4,7 @@
 # entry and metainfo; it installs with apt without recommended packages, the installed
 # /usr/bin/torvane opens its window under Xvfb, and it removes again. The Windows zip:
 # Torvane.exe, the Bulgarian read-me and the licence, all at its top. The MSI and the web archive
-# carry the licence too.
+# carry the licence too; the web archive holds everything in its one folder.
 #   scripts/test-packages.sh [dist folder] [native release tree]
 #   defaults: dist build-release/native (the tree gives the expected version and publisher)
 set -euo pipefail
@@ -12,35 +12,26 @@ cd "$(dirname "$0")/.."
 
 dist=${1:-dist}
 native_tree=${2:-build-release/native}
-app_id=org.example.torvane
-caption_text="Информатика - целочислени частно и остатък"
-icon_sizes=(16 22 24 32 48 64 128 256)
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-
-fail() {
-    echo "test-packages: $*" >&2
-    exit 1
-}
-
-cache_value() { # tree, variable
-    sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
-}
+. scripts/common.sh
+install_missing dpkg-dev file lintian desktop-file-utils appstream xdotool unzip msitools
+app_id=$TORVANE_APP_ID
+caption_text=$TORVANE_CAPTION
 
 work=$(mktemp -d)
-source scripts/xvfb.sh
-program_pid=""
+on_exit "rm -rf '$work'"
+. scripts/xvfb.sh
 installed_here=""
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    stop_xvfb
+remove_if_installed_here() {
     if [ -n "$installed_here" ]; then
         $sudo env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q torvane >/dev/null || true
     fi
-    rm -rf "$work"
 }
-trap cleanup EXIT
+on_exit remove_if_installed_here
 
+# Alone and without folders, it checks a release of HEAD that it builds first.
+if [ $# -eq 0 ] && [ ! -f "$native_tree/CMakeCache.txt" ]; then
+    scripts/release.sh build-release "$dist"
+fi
 [ -f "$native_tree/CMakeCache.txt" ] || fail "$native_tree is not a configured build tree"
 version=$(cache_value "$native_tree" CMAKE_PROJECT_VERSION)
 publisher=$(cache_value "$native_tree" TORVANE_PUBLISHER_URL)
@@ -80,7 +71,7 @@ for path in usr/bin/torvane \
     usr/share/man/bg/man1/torvane.1.gz; do
     [ -f "$staged/$path" ] || fail "the package lacks /$path"
 done
-for size in "${icon_sizes[@]}"; do
+for size in $TORVANE_THEME_ICON_SIZES; do
     icon="$staged/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
     [ -f "$icon" ] || fail "the package has no ${size}x${size} icon"
     file "$icon" | grep -q "PNG image data, $size x $size," || fail "not a $size px PNG: $(file "$icon")"
@@ -103,7 +94,11 @@ desktop_report=$(desktop-file-validate "$staged/usr/share/applications/$app_id.d
 [ -z "$desktop_report" ] || fail "desktop-file-validate: $desktop_report"
 echo "desktop-file-validate: no complaints"
 metainfo="$staged/usr/share/metainfo/$app_id.metainfo.xml"
-appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli rejects the metainfo"
+# Even a pedantic note fails: appstreamcli still exits 0 on those.
+appstream_report=$(appstreamcli validate --no-net --pedantic "$metainfo") ||
+    fail "appstreamcli rejects the metainfo: $appstream_report"
+! grep -qE '^[EWIP]: ' <<<"$appstream_report" || fail "appstreamcli: $appstream_report"
+echo "appstreamcli validate --pedantic: no complaints"
 grep -q "<release version=\"$version\" date=\"[0-9-]*\">" "$metainfo" ||
     fail "the metainfo has no dated release $version"
 grep -q "<description><p>" "$metainfo" || fail "the metainfo's release $version has no description"
@@ -114,6 +109,11 @@ $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-reco
 installed_here=yes
 [ "$(dpkg-query -W -f='${Version}' torvane)" = "$version" ] || fail "torvane $version is not installed"
 [ "$(dpkg-query -S /usr/bin/torvane | cut -d: -f1)" = torvane ] || fail "/usr/bin/torvane is not the package's"
+# Software centres read the installed metainfo through AppStream's pool, in a cache of its own here.
+appstream_details=$(appstreamcli get --details --no-cache --cachepath "$work/appstream-cache" "$app_id")
+grep -qF "$holder" <<<"$appstream_details" ||
+    fail "AppStream's pool names no developer $holder: $appstream_details"
+echo "AppStream's pool: $(grep -F "$holder" <<<"$appstream_details")"
 
 # The platform plugin the window needs must come with the package's dependencies alone, even on a
 # machine where the plugin's package happens to be installed already.
@@ -127,6 +127,7 @@ start_xvfb || fail "Xvfb did not start"
 
 env -u QT_QPA_PLATFORM /usr/bin/torvane &
 program_pid=$!
+stop_on_exit $program_pid
 window=$(timeout 30 xdotool search --sync --onlyvisible --name "$caption_text" | head -n 1) ||
     fail "no window named ...$caption_text appeared within 30 s"
 caption=$(xdotool getwindowname "$window")
@@ -135,7 +136,6 @@ kill -0 "$program_pid" 2>/dev/null || fail "/usr/bin/torvane ended on its own"
 echo "The installed program shows its window: \"$caption\""
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
-program_pid=""
 
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q -o DPkg::Lock::Timeout=120 torvane
 installed_here=""
@@ -168,5 +168,12 @@ web="$dist/Torvane-$version-web.tar.gz"
 echo "== The licence in $msi and $web"
 msiextract -C "$work/msi" "$msi" >/dev/null
 tr -d '\r' <"$work/msi/Torvane/LICENSE.txt" | cmp -s - LICENSE || fail "the MSI's LICENSE.txt is not LICENSE"
-tar -xOzf "$web" LICENSE.txt | cmp -s - LICENSE || fail "the web archive's LICENSE.txt is not LICENSE"
+web_folder="Torvane-$version-web"
+tar -xOzf "$web" "$web_folder/LICENSE.txt" | cmp -s - LICENSE || fail "the web archive's LICENSE.txt is not LICENSE"
 echo "Both carry LICENSE"
+echo "== $web unpacks into $web_folder/ alone"
+web_entries=$(tar -tzf "$web")
+outside=$(grep -v "^$web_folder/" <<<"$web_entries" || true)
+[ -z "$outside" ] || fail "the web archive has entries outside $web_folder/: $outside"
+grep -qx "$web_folder/index.html" <<<"$web_entries" || fail "the web archive has no $web_folder/index.html"
+echo "All of it is in $web_folder/"

@@ -1,6 +1,7 @@
 #include "announcement.h"
 
 #include "layout.h"
+#include "rules.h"
 #include "torvane.h"
 
 std::string Announcement(const Torvane &form, std::int16_t command1Index, std::string_view failure)
@@ -10,12 +11,10 @@ std::string Announcement(const Torvane &form, std::int16_t command1Index, std::s
     switch (command1Index) {
     case Torvane::CalculateButton:
         // The total's own label, so that the count is heard as it is shown.
-        return std::string(
-                   layout::Find("Label1", layout::Find("Text2", Torvane::TotalField).labelledBy)
-                       .text) +
+        return std::string(rules::AccessibleName(layout::Find("Text2", Torvane::TotalField))) +
                " " + FormatPlain(form.FoundCount);
     case Torvane::ClearButton:
-        return std::string(layout::ClearedAnnouncement);
+        return std::string(rules::ClearedAnnouncement);
     default:
         return {};
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls.h"
+#include "layout.h"
 #include "torvane.h"
 
 #include <emscripten/html5.h>
@@ -10,10 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-namespace layout {
-struct Control;
-}
+#include <vector>
 
 // The Torvane window as elements of the page, built from the shared layout table. It only
 // shows and forwards: every decision is the form's.
@@ -53,8 +51,8 @@ private:
     emscripten::val document_ = emscripten::val::global("document");
     emscripten::val window_ =
         document_.call<emscripten::val>("getElementById", std::string("window"));
-    std::array<emscripten::val, 3> text2_{
-        emscripten::val::undefined(), emscripten::val::undefined(), emscripten::val::undefined()};
+    std::vector<emscripten::val> text2_ =
+        std::vector<emscripten::val>(layout::FieldCount, emscripten::val::undefined());
     emscripten::val list1_ = emscripten::val::undefined();
     emscripten::val lineTemplate_ = emscripten::val::undefined();
     mutable emscripten::val separatorLanguages_ = emscripten::val::undefined();
@@ -63,7 +61,7 @@ private:
     emscripten::val failureDialog_ = emscripten::val::undefined();
     emscripten::val failureMessage_ = emscripten::val::undefined();
     emscripten::val announcer_ = emscripten::val::undefined();
-    std::array<Button, 2> buttons_{{{this, 0}, {this, 1}}};
+    std::array<Button, layout::ButtonCount> buttons_{};
     int lineCount_ = 0;
     int selectedLine_ = -1;
     Torvane form_{*this};

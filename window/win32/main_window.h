@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls.h"
+#include "dpi.h"
 #include "layout.h"
 #include "torvane.h"
 #include "ui_automation.h"
@@ -14,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 
 // The main window on standard Win32 controls, created from the layout table at the window's
@@ -27,11 +27,17 @@ public:
     static bool HighContrastIsOn();
 
     // What the window asks of Windows. The program takes the defaults; the tests answer for
-    // what Wine cannot do (refuse a control, turn high contrast on).
+    // what Wine cannot do (refuse a control, turn high contrast on, lack the per-window DPI
+    // functions as Windows 7 does).
     struct Seams {
         ErrorReporter reportError = ShowErrorBox;
-        std::function<decltype(CreateWindowExW)> createControl = CreateWindowExW;
+        // CreateWindowExW's own type would carry its calling convention, which 32-bit Windows
+        // gives only to plain functions.
+        std::function<HWND(DWORD, LPCWSTR, LPCWSTR, DWORD, int, int, int, int, HWND, HMENU,
+                           HINSTANCE, LPVOID)>
+            createControl = CreateWindowExW;
         std::function<bool()> highContrast = HighContrastIsOn;
+        DpiFunctions dpi = DpiFunctions::OfUser32();
         // Has screen readers say what a press did.
         std::function<void(HWND window, const std::wstring &text)> announce =
             RaiseUiAutomationNotification;
@@ -60,7 +66,7 @@ public:
     std::string DecimalSeparator() const override;
 
 private:
-    static constexpr std::size_t ControlCount = std::tuple_size_v<decltype(layout::Controls)>;
+    static constexpr std::size_t ControlCount = layout::ControlCount;
 
     struct GdiDeleter {
         void operator()(HGDIOBJ object) const { DeleteObject(object); }
@@ -91,6 +97,8 @@ private:
     void OnSettingChange(UINT action);
     LRESULT OnGetDpiScaledSize(UINT dpi, SIZE &size) const;
     LRESULT OnDpiChanged(UINT dpi, const RECT &suggested);
+    BOOL OnQueryEndSession(HWND window);
+    void OnEndSession(HWND window, BOOL ending);
     void OnDestroy(HWND window);
 
     bool CreateControls();
