@@ -6,7 +6,7 @@
 # and stays with ctest.
 run_qt_window_tests() {
     local build=$1 name
-    for name in input behaviour look copy; do
+    for name in input behaviour look copy case; do
         echo "qt_${name}_test on $QT_QPA_PLATFORM"
         LC_ALL=C.UTF-8 LANG=C.UTF-8 "$build/tests/qt/qt_${name}_test" -silent
     done
