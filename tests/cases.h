@@ -113,7 +113,7 @@ inline const std::vector<Case> &Table()
                     .lines = from100To200,
                     .messages = {Message::Overflow}};
     };
-    // Enter presses the focused button, and «Изчисли» from anywhere else; the focus stays.
+    // Enter presses the focused button, and «Изчисли» from anywhere else.
     const auto enter = [&](const layout::Control &on, Action key) {
         const bool clears = &rules::PressedByEnter(&on) == &layout::Find("Command1", 1);
         std::vector<Step> steps = calculate("100", "200");
@@ -125,7 +125,10 @@ inline const std::vector<Case> &Table()
                     .steps = std::move(steps),
                     .fields = clears ? Fields{"", "", ""} : Fields{"100", "200", "4"},
                     .lines = clears ? std::vector<int>{} : from100To200,
-                    .focused = rules::Name(on)};
+                    // From a multi-line box a dialog on Windows moves the focus to the button.
+                    .focused = on.kind == layout::Kind::MultiLineText
+                                   ? std::nullopt
+                                   : std::optional<std::string>(rules::Name(on))};
     };
     const auto typedPastTheLimit = [](const std::string &field, Fields f) {
         return Case{.name = std::string("a fifth character typed into ").append(field),
