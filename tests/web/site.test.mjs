@@ -6,6 +6,7 @@ import {tmpdir} from "node:os";
 import path from "node:path";
 import {after, afterEach, before, describe, test} from "node:test";
 
+import {cases, languagesFor, pastes, runCase} from "./cases.mjs";
 import {axeSource, control, fieldValues, focusedId, launch, layout, lines, open, pixels,
         policy, press, serve, siteDir, source, tree, type} from "./driver.mjs";
 
@@ -38,6 +39,18 @@ afterEach(async () => {
     await current.close();
     current = undefined;
     assert.deepEqual(problems, []);
+});
+
+describe("the window's cases", () => {
+    for (const c of cases) {
+        test(c.name, async () => {
+            const page = await start({languages: languagesFor(c)});
+            if (pastes(c))
+                await current.context.overridePermissions(server.url, ["clipboard-read",
+                                                                        "clipboard-sanitized-write"]);
+            await runCase(page, c);
+        });
+    }
 });
 
 describe("behaviour", () => {
@@ -176,6 +189,46 @@ describe("behaviour", () => {
             assert.deepEqual(await fieldValues(page), ["7", "200", "12"]);
         });
     }
+
+    // Whatever fails inside a press, the window says so and goes on.
+    test("any other failure is reported and the window goes on", async () => {
+        const page = await start();
+        await type(page, 0, "100");
+        await type(page, 1, "200");
+        await page.evaluate(() => {
+            const append = Element.prototype.append;
+            window.listFails = true;
+            Element.prototype.append = function(...nodes) {
+                if (this.id === "List1_0" && window.listFails)
+                    throw new Error("the list failed");
+                return append.apply(this, nodes);
+            };
+        });
+        await press(page, 0);
+        const dialog = await page.$eval("#failure", (d) => ({open: d.open, text: d.innerText}));
+        assert.ok(dialog.open);
+        assert.ok(dialog.text.includes(layout.failureMessage), dialog.text);
+        assert.deepEqual(await lines(page), []);
+        await page.keyboard.press("Enter");
+        await page.evaluate(() => { window.listFails = false; });
+        await press(page, 0);
+        assert.deepEqual(await lines(page), from100To200);
+    });
+
+    // A button that hears no click would look alive and do nothing.
+    test("a control whose events cannot be heard stops the start with a message", async () => {
+        const page = await start({
+            ready: "[role=alert]",
+            beforeStart: () => {
+                const query = Document.prototype.querySelector;
+                Document.prototype.querySelector = function(selector) {
+                    return selector === "#Command1_1" ? null : query.call(this, selector);
+                };
+            },
+        });
+        assert.equal(await page.$eval("#window", (w) => w.innerText), layout.startFailedMessage);
+        assert.equal(await page.$("#Command1_1"), null);
+    });
 
     test("Escape closes the overflow dialog too", async () => {
         const page = await start();
