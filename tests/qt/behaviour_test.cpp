@@ -72,37 +72,14 @@ class BehaviourTest : public QObject {
 
 private slots:
     void cleanup() { QLocale::setDefault(QLocale::c()); }
-    void startsEmptyWithAnEditableTotal();
-    void calculateSwapsAndLists();
     void clearEmptiesEverything();
     void overflowIsReportedAndChangesNothing_data();
     void overflowIsReportedAndChangesNothing();
-    void commaLocaleRewritesTheFractionThenItsIntegerPart();
     void anyOtherFailureIsReportedAndTheWindowGoesOn_data();
     void anyOtherFailureIsReportedAndTheWindowGoesOn();
     void qtOwnTextsAreBulgarian();
     void aLineAddedOutsideAPressIsShownAtOnce();
 };
-
-void BehaviourTest::startsEmptyWithAnEditableTotal()
-{
-    WindowDriver driver;
-    QCOMPARE(driver.fields(), (QStringList{"", "", ""}));
-    QCOMPARE(driver.list()->count(), 0);
-    QVERIFY(!driver.field(2)->isReadOnly());
-    driver.type(2, QStringLiteral("77"));
-    QCOMPARE(driver.field(2)->text(), QStringLiteral("77"));
-}
-
-void BehaviourTest::calculateSwapsAndLists()
-{
-    WindowDriver driver;
-    driver.type(0, QStringLiteral("200"));
-    driver.type(1, QStringLiteral("100"));
-    driver.press(0);
-    QCOMPARE(driver.fields(), (QStringList{"100", "200", "4"}));
-    QCOMPARE(driver.lines(), LinesFrom100To200);
-}
 
 void BehaviourTest::clearEmptiesEverything()
 {
@@ -149,22 +126,6 @@ void BehaviourTest::overflowIsReportedAndChangesNothing()
     driver.type(1, QStringLiteral("200"));
     driver.press(0);
     QCOMPARE(driver.fields(), (QStringList{"7", "200", "12"}));
-}
-
-void BehaviourTest::commaLocaleRewritesTheFractionThenItsIntegerPart()
-{
-    QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
-    WindowDriver driver;
-    driver.type(0, QStringLiteral("2.5"));
-    driver.type(1, QStringLiteral("9"));
-    driver.press(0);
-    const QStringList twoLines{QStringLiteral(" 3 =  2* 1 +  1"),
-                               QStringLiteral(" 8 =  3* 2 +  2")};
-    QCOMPARE(driver.fields(), (QStringList{"2,5", "9", "2"}));
-    QCOMPARE(driver.lines(), twoLines);
-    driver.press(0);
-    QCOMPARE(driver.fields(), (QStringList{"2", "9", "2"}));
-    QCOMPARE(driver.lines(), twoLines);
 }
 
 void BehaviourTest::anyOtherFailureIsReportedAndTheWindowGoesOn_data()

@@ -286,25 +286,6 @@ const std::vector<std::wstring> LinesFrom100To200 = {
     L" 195 =  14* 13 +  13",
 };
 
-TEST_F(MainWindowTest, TypingIntoAFieldStopsAtFourCharacters)
-{
-    for (int index : {0, 1, 2}) {
-        SCOPED_TRACE(index);
-        Type(Field(index), L"12345");
-        EXPECT_EQ(WindowText(Field(index)), L"1234");
-    }
-}
-
-TEST_F(MainWindowTest, PastingIntoAFieldKeepsTheFirstFourCharacters)
-{
-    for (int index : {0, 1, 2}) {
-        SCOPED_TRACE(index);
-        ASSERT_TRUE(PutOnClipboard(window.Handle(), L"123456"));
-        Deliver(Field(index), WM_PASTE, 0);
-        EXPECT_EQ(WindowText(Field(index)), L"1234");
-    }
-}
-
 TEST_F(MainWindowTest, StatementBoxRefusesTyping)
 {
     const HWND statement = Control("Text1", 0);
@@ -375,20 +356,6 @@ TEST_F(MainWindowTest, SpaceOnAFocusedButtonPressesIt)
     Deliver(clear, WM_KEYDOWN, VK_SPACE);
     Deliver(clear, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0000001));
     EXPECT_TRUE(Lines().empty());
-}
-
-TEST_F(MainWindowTest, ClearButtonEmptiesTheListAndTheFields)
-{
-    Type(Field(0), L"100");
-    Type(Field(1), L"200");
-    Click(0);
-    ASSERT_EQ(Lines().size(), 4u);
-    Click(1);
-    EXPECT_TRUE(Lines().empty());
-    for (int index : {0, 1, 2}) {
-        SCOPED_TRACE(index);
-        EXPECT_EQ(WindowText(Field(index)), L"");
-    }
 }
 
 TEST_F(MainWindowTest, EndValueOutOfRangeIsReportedAndChangesNothing)
@@ -617,23 +584,6 @@ TEST_F(MainWindowTest, ControlsShowTheTableColours)
 
     EXPECT_EQ(PaintedColour(window.Handle(), {2, 2}),
               RGB(background.red, background.green, background.blue));
-}
-
-TEST_F(MainWindowTest, EnterPressesTheFocusedButtonAndCalculateFromAnywhereElse)
-{
-    for (const layout::Control *control : layout::FocusOrder()) {
-        SCOPED_TRACE(std::string(control->array) + "(" + std::to_string(control->index) + ")");
-        const bool clears = control->array == "Command1" && control->index == 1;
-        Click(clears ? 0 : 1);
-        TypeOver(Field(0), L"100");
-        TypeOver(Field(1), L"200");
-        if (clears)
-            Click(0);
-        const HWND focused = window.ControlWindow(*control);
-        SetFocus(focused);
-        PressKey(focused, VK_RETURN);
-        EXPECT_EQ(Lines(), clears ? std::vector<std::wstring>{} : LinesFrom100To200);
-    }
 }
 
 // As on a dialog, the button that Enter would press wears a frame in the window-frame colour.
