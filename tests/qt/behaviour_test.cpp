@@ -1,3 +1,4 @@
+#include "failure.h"
 #include "window_driver.h"
 
 #include "rules.h"
@@ -10,12 +11,8 @@
 #include <QTimer>
 
 #include <memory>
-#include <new>
-#include <stdexcept>
 
 namespace {
-
-enum class Failure { OutOfMemory, StandardException, Anything };
 
 // A window whose list fails while the form writes its lines.
 class FailingListWindow : public MainWindow {
@@ -23,17 +20,7 @@ public:
     explicit FailingListWindow(Failure failure) : failure_(failure) {}
 
 private:
-    void AddItem(const std::string &) override
-    {
-        switch (failure_) {
-        case Failure::OutOfMemory:
-            throw std::bad_alloc();
-        case Failure::StandardException:
-            throw std::runtime_error("list failed");
-        case Failure::Anything:
-            throw 42;
-        }
-    }
+    void AddItem(const std::string &) override { Raise(failure_); }
 
     Failure failure_;
 };
