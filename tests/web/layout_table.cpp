@@ -103,11 +103,11 @@ int main()
     std::printf(
         "{\"caption\": %s, \"twipsPerPixel\": %d, \"width\": %d, \"height\": %d, "
         "\"background\": %s, \"font\": %s, \"overflowMessage\": %s, \"failureMessage\": %s, "
-        "\"startFailedMessage\": %s,\n \"focusOrder\": [",
+        "\"windowStartFailedMessage\": %s, \"startFailureMessage\": %s,\n \"focusOrder\": [",
         Json(window.caption).c_str(), rules::TwipsPerStandardPixel, window.clientWidth,
         window.clientHeight, Json(window.background).c_str(), Json(layout::WindowFont.face).c_str(),
         Json(rules::OverflowMessage).c_str(), Json(rules::UnexpectedErrorMessage).c_str(),
-        Json(rules::StartFailedMessage).c_str());
+        Json(rules::StartFailedMessage).c_str(), Json(rules::PageStartFailedMessage).c_str());
     const char *separator = "";
     for (const layout::Control *control : layout::FocusOrder()) {
         std::printf("%s\"%s_%d\"", separator, std::string(control->array).c_str(), control->index);

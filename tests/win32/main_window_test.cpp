@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -25,6 +26,26 @@
 #include <vector>
 
 namespace {
+
+// Functions of Windows 10 1607 and later, which Wine has: looked up as the program looks them
+// up, so that the tests, like the program, import nothing that Windows 7 lacks.
+template <typename Function> Function User32Function(const char *name)
+{
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+const auto GetDpiForWindow = User32Function<UINT(WINAPI *)(HWND)>("GetDpiForWindow");
+const auto GetDpiForSystem = User32Function<UINT(WINAPI *)()>("GetDpiForSystem");
+const auto GetSystemMetricsForDpi =
+    User32Function<int(WINAPI *)(int, UINT)>("GetSystemMetricsForDpi");
+const auto AdjustWindowRectExForDpi =
+    User32Function<BOOL(WINAPI *)(RECT *, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+const auto GetThreadDpiAwarenessContext =
+    User32Function<HANDLE(WINAPI *)()>("GetThreadDpiAwarenessContext");
+const auto GetAwarenessFromDpiAwarenessContext =
+    User32Function<int(WINAPI *)(HANDLE)>("GetAwarenessFromDpiAwarenessContext");
+constexpr int PerMonitorDpiAware = 2;            // DPI_AWARENESS_PER_MONITOR_AWARE
+constexpr UINT GetDpiScaledSizeMessage = 0x02E4; // WM_GETDPISCALEDSIZE
 
 HWND Parent(HWND child)
 {
@@ -174,13 +195,14 @@ private:
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    MainWindowTest()
+    explicit MainWindowTest(DpiFunctions dpi = DpiFunctions::OfUser32())
         : window(GetModuleHandleW(nullptr), {.reportError =
                                                  [this](HWND owner, const std::wstring &message) {
                                                      reportedOwners.push_back(owner);
                                                      reported.push_back(message);
                                                  },
-                                             .highContrast = [this] { return highContrast; }})
+                                             .highContrast = [this] { return highContrast; },
+                                             .dpi = dpi})
     {
         window.Show(SW_SHOWNORMAL);
         Pump();
@@ -448,6 +470,38 @@ TEST_F(MainWindowTest, ClosingTheWindowEndsTheMessageLoop)
     EXPECT_TRUE(quitPosted);
 }
 
+// An upgrade run by Windows Installer asks the Restart Manager to close the running program,
+// which it does through these messages; a session ending sends them too. The window agrees and
+// closes at once, so that the new Torvane.exe replaces the old one without a restart.
+TEST_F(MainWindowTest, ClosesWhenWindowsAsksItToForAnUpgrade)
+{
+    static const struct {
+        const char *why;
+        LPARAM reason;
+    } cases[] = {
+        {"the Restart Manager", static_cast<LPARAM>(ENDSESSION_CLOSEAPP)},
+        {"the user logging off", static_cast<LPARAM>(ENDSESSION_LOGOFF)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        MainWindow another(GetModuleHandleW(nullptr), {.reportError = [](HWND, auto &) {}});
+        Type(ControlOf(another, "Text2", 0), L"12");
+        EXPECT_TRUE(SendMessageW(another.Handle(), WM_QUERYENDSESSION, 0, c.reason));
+        EXPECT_TRUE(IsWindow(another.Handle())) << "closed before the session ends";
+        SendMessageW(another.Handle(), WM_ENDSESSION, TRUE, c.reason);
+        EXPECT_EQ(another.Handle(), nullptr);
+        Pump();
+        EXPECT_TRUE(quitPosted);
+        quitPosted = false;
+    }
+    // Another program refused to let the session end: the window stays.
+    SendMessageW(window.Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP);
+    SendMessageW(window.Handle(), WM_ENDSESSION, FALSE, ENDSESSION_CLOSEAPP);
+    EXPECT_TRUE(IsWindow(window.Handle()));
+    Pump();
+    EXPECT_FALSE(quitPosted);
+}
+
 TEST_F(MainWindowTest, EachLabelComesJustBeforeTheFieldItNames)
 {
     for (const layout::Control &control : layout::Controls) {
@@ -492,30 +546,33 @@ TEST_F(MainWindowTest, StatementWrapsAtTheBoxWidth)
     EXPECT_GT(Edit_GetLineCount(statement), 13);
 }
 
+// Every control where the table puts it, in the table's font, at that DPI.
+void ExpectControlsLaidOutAt(const MainWindow &window, UINT dpi)
+{
+    const auto scale = [dpi](int twips) {
+        return MulDiv(twips, static_cast<int>(dpi), layout::TwipsPerInch);
+    };
+    for (const layout::Control &control : layout::Controls) {
+        SCOPED_TRACE(std::string(control.array) + "(" + std::to_string(control.index) + ")");
+        const HWND child = window.ControlWindow(control);
+        const RECT rect = RectInParent(child);
+        EXPECT_EQ(rect.left, scale(control.left));
+        EXPECT_EQ(rect.top, scale(control.top));
+        EXPECT_EQ(rect.right - rect.left, scale(control.width));
+        EXPECT_EQ(rect.bottom - rect.top, scale(control.height));
+
+        LOGFONTW font{};
+        ASSERT_TRUE(GetObjectW(GetWindowFont(child), sizeof font, &font));
+        EXPECT_EQ(font.lfHeight, -MulDiv(layout::WindowFont.pointSize, static_cast<int>(dpi), 72));
+        EXPECT_EQ(font.lfWeight, layout::WindowFont.weight);
+        EXPECT_EQ(font.lfCharSet, layout::WindowFont.characterSet);
+        EXPECT_EQ(Narrow(font.lfFaceName), layout::WindowFont.face);
+    }
+}
+
 TEST_F(MainWindowTest, ControlsFollowTheWindowDpi)
 {
-    const auto check = [this](UINT dpi) {
-        const auto scale = [dpi](int twips) {
-            return MulDiv(twips, static_cast<int>(dpi), layout::TwipsPerInch);
-        };
-        for (const layout::Control &control : layout::Controls) {
-            SCOPED_TRACE(std::string(control.array) + "(" + std::to_string(control.index) + ")");
-            const HWND child = window.ControlWindow(control);
-            const RECT rect = RectInParent(child);
-            EXPECT_EQ(rect.left, scale(control.left));
-            EXPECT_EQ(rect.top, scale(control.top));
-            EXPECT_EQ(rect.right - rect.left, scale(control.width));
-            EXPECT_EQ(rect.bottom - rect.top, scale(control.height));
-
-            LOGFONTW font{};
-            ASSERT_TRUE(GetObjectW(GetWindowFont(child), sizeof font, &font));
-            EXPECT_EQ(font.lfHeight,
-                      -MulDiv(layout::WindowFont.pointSize, static_cast<int>(dpi), 72));
-            EXPECT_EQ(font.lfWeight, layout::WindowFont.weight);
-            EXPECT_EQ(font.lfCharSet, layout::WindowFont.characterSet);
-            EXPECT_EQ(Narrow(font.lfFaceName), layout::WindowFont.face);
-        }
-    };
+    const auto check = [this](UINT dpi) { ExpectControlsLaidOutAt(window, dpi); };
     {
         SCOPED_TRACE("at start");
         check(GetDpiForWindow(window.Handle()));
@@ -861,7 +918,7 @@ TEST_F(MainWindowTest, AsksForTheFrameOfTheLayoutAtANewDpi)
     for (UINT dpi : {96u, 120u, 144u, 192u}) {
         SCOPED_TRACE(dpi);
         SIZE size{};
-        EXPECT_TRUE(SendMessageW(window.Handle(), WM_GETDPISCALEDSIZE, dpi,
+        EXPECT_TRUE(SendMessageW(window.Handle(), GetDpiScaledSizeMessage, dpi,
                                  reinterpret_cast<LPARAM>(&size)));
         EXPECT_EQ(size.cx, FrameSizeAt(dpi).cx);
         EXPECT_EQ(size.cy, FrameSizeAt(dpi).cy);
@@ -1025,6 +1082,85 @@ TEST(MainWindowFailure, AnyOtherFailureIsReportedAndTheWindowGoesOn)
     PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 
+// Windows 7 to Windows 10 1511, whose USER32 has no per-window DPI functions: the window takes
+// the screen's DPI, which Windows gives a program that declares itself DPI-aware, and the frame
+// and icon sizes of the system metrics.
+class MainWindowWithoutPerWindowDpi : public MainWindowTest {
+protected:
+    MainWindowWithoutPerWindowDpi() : MainWindowTest(DpiFunctions{}) {}
+
+    static UINT ScreenDpi()
+    {
+        const HDC screen = GetDC(nullptr);
+        const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+        ReleaseDC(nullptr, screen);
+        return static_cast<UINT>(dpi);
+    }
+};
+
+TEST_F(MainWindowWithoutPerWindowDpi, LaysOutAtTheScreenDpi)
+{
+    const UINT dpi = ScreenDpi();
+    if (const char *prefixDpi = std::getenv("TORVANE_TEST_DPI")) { // in a prefix of that DPI
+        EXPECT_EQ(dpi, std::stoul(prefixDpi));
+    }
+    RECT client;
+    GetClientRect(window.Handle(), &client);
+    EXPECT_EQ(client.right, MulDiv(layout::MainWindow.clientWidth, static_cast<int>(dpi), 1440));
+    EXPECT_EQ(client.bottom, MulDiv(layout::MainWindow.clientHeight, static_cast<int>(dpi), 1440));
+    ExpectControlsLaidOutAt(window, dpi);
+
+    RECT frame = client;
+    ASSERT_TRUE(AdjustWindowRectEx(
+        &frame, static_cast<DWORD>(GetWindowLongPtrW(window.Handle(), GWL_STYLE)), FALSE,
+        static_cast<DWORD>(GetWindowLongPtrW(window.Handle(), GWL_EXSTYLE))));
+    RECT placed;
+    GetWindowRect(window.Handle(), &placed);
+    EXPECT_EQ(placed.right - placed.left, frame.right - frame.left);
+    EXPECT_EQ(placed.bottom - placed.top, frame.bottom - frame.top);
+
+    static const struct {
+        const char *which;
+        WPARAM type;
+        int width;
+        int height;
+    } icons[] = {
+        {"small", ICON_SMALL, SM_CXSMICON, SM_CYSMICON},
+        {"big", ICON_BIG, SM_CXICON, SM_CYICON},
+    };
+    for (const auto &icon : icons) {
+        SCOPED_TRACE(icon.which);
+        const IconPicture picture = PictureOf(
+            reinterpret_cast<HICON>(SendMessageW(window.Handle(), WM_GETICON, icon.type, 0)));
+        EXPECT_EQ(picture.width, GetSystemMetrics(icon.width));
+        EXPECT_EQ(picture.height, GetSystemMetrics(icon.height));
+    }
+}
+
+// The text is drawn in a font of the screen's DPI, not in one of 96 DPI that would then need
+// stretching: the inked rows of the caption «Информатика - …», from the top of «ф» to the
+// foot of «р», span about nine tenths of the font's height in pixels.
+TEST_F(MainWindowWithoutPerWindowDpi, DrawsItsTextAtTheScreenDpi)
+{
+    const int fontPixels = MulDiv(layout::WindowFont.pointSize, static_cast<int>(ScreenDpi()), 72);
+    const Painting painting = Paint(Control("Label1", 0));
+    const int height = static_cast<int>(painting.pixels.size()) / painting.width;
+    int top = height;
+    int bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < painting.width; ++x) {
+            const COLORREF pixel = painting.At({x, y});
+            if (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) < 3 * 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    const int inked = bottom - top + 1;
+    EXPECT_GE(inked * 10, fontPixels * 8) << inked << " rows for a font of " << fontPixels;
+    EXPECT_LE(inked * 10, fontPixels * 11) << inked << " rows for a font of " << fontPixels;
+}
+
 TEST(MainWindowStart, RefusedControlFailsTheStartWithItsError)
 {
     int created = 0;
@@ -1067,15 +1203,18 @@ TEST(MainWindowStart, FailedStartIsToldInBulgarianAndEndsWithAnError)
     PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 
+// GetMessageW's calling convention, which a lambda has not on 32-bit Windows.
+BOOL WINAPI FailingGetMessage(MSG *, HWND, UINT, UINT)
+{
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+}
+
 TEST(MainWindowStart, FailingMessageQueueEndsWithAnError)
 {
     MainWindow::Seams seams;
     seams.reportError = [](HWND, const std::wstring &) {};
-    const auto failing = [](MSG *, HWND, UINT, UINT) -> BOOL {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return -1;
-    };
-    EXPECT_NE(RunProgram(GetModuleHandleW(nullptr), SW_HIDE, seams, failing), 0);
+    EXPECT_NE(RunProgram(GetModuleHandleW(nullptr), SW_HIDE, seams, FailingGetMessage), 0);
     MSG quit;
     PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
@@ -1107,21 +1246,70 @@ TEST(TorvaneExecutable, ImportsOnlyDllsOfWindowsItself)
     FreeLibrary(image);
 }
 
-// What Windows reads of the manifest: only the entry of the versions that can run the program
-// (GetDpiForWindow needs Windows 10 1607), per-monitor v2 first, v1 for 1607 itself.
-TEST(TorvaneExecutable, DeclaresPerMonitorDpiAwarenessForWindows10)
+// What Windows reads of the manifest: per-monitor awareness on Windows 10 1607 and later (v2
+// first, v1 for 1607 itself), system DPI awareness on the earlier versions, which know only
+// dpiAware.
+TEST(TorvaneExecutable, DeclaresItsDpiAwarenessForEveryWindows)
 {
-    wchar_t value[64]{};
-    SIZE_T written = 0;
-    ASSERT_TRUE(QueryActCtxSettingsW(0, nullptr,
-                                     L"http://schemas.microsoft.com/SMI/2016/WindowsSettings",
-                                     L"dpiAwareness", value, std::size(value), &written));
-    EXPECT_STREQ(value, L"PerMonitorV2, PerMonitor");
-    EXPECT_FALSE(QueryActCtxSettingsW(0, nullptr,
-                                      L"http://schemas.microsoft.com/SMI/2005/WindowsSettings",
-                                      L"dpiAware", value, std::size(value), &written));
+    static const struct {
+        const wchar_t *nameSpace;
+        const wchar_t *setting;
+        const wchar_t *value;
+    } cases[] = {
+        {L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness",
+         L"PerMonitorV2, PerMonitor"},
+        {L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware", L"true"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(Narrow(c.setting));
+        wchar_t value[64]{};
+        SIZE_T written = 0;
+        ASSERT_TRUE(QueryActCtxSettingsW(0, nullptr, c.nameSpace, c.setting, value,
+                                         std::size(value), &written));
+        EXPECT_STREQ(value, c.value);
+    }
     EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()),
-              DPI_AWARENESS_PER_MONITOR_AWARE);
+              PerMonitorDpiAware);
+}
+
+// Without its entry in the manifest, a Windows runs the program with the behaviour of Vista.
+TEST(TorvaneExecutable, NamesEveryWindowFrom7To11AsSupported)
+{
+    static const struct {
+        const char *windows;
+        GUID id;
+    } cases[] = {
+        {"7", {0x35138b9a, 0x5d96, 0x4fbd, {0x8e, 0x2d, 0xa2, 0x44, 0x02, 0x25, 0xf9, 0x3a}}},
+        {"8", {0x4a2f28e3, 0x53b9, 0x4441, {0xba, 0x9c, 0xd6, 0x9d, 0x4a, 0x4a, 0x6e, 0x38}}},
+        {"8.1", {0x1f676c76, 0x80e1, 0x4239, {0x95, 0xbb, 0x83, 0xd0, 0xf6, 0xd0, 0xda, 0x78}}},
+        {"10 and 11",
+         {0x8e0f7a12, 0xbfb3, 0x4fe8, {0xb9, 0xa5, 0x48, 0xfd, 0x50, 0xa1, 0x5a, 0x9a}}},
+    };
+    // The layout of Windows 10 and of Wine; mingw-w64's headers have that of Windows 7, without
+    // the version tested.
+    struct Element {
+        GUID id;
+        ACTCTX_COMPATIBILITY_ELEMENT_TYPE type;
+        ULONGLONG maxVersionTested;
+    };
+    struct Information {
+        DWORD elementCount;
+        Element elements[8];
+    } information{};
+    SIZE_T size = 0;
+    // No flags and no handle: the process's own activation context, from its manifest.
+    ASSERT_TRUE(QueryActCtxW(0, nullptr, nullptr, CompatibilityInformationInActivationContext,
+                             &information, sizeof information, &size));
+    ASSERT_EQ(size, offsetof(Information, elements) + information.elementCount * sizeof(Element));
+    const Element *elements = information.elements;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.windows);
+        EXPECT_TRUE(std::any_of(elements, elements + information.elementCount,
+                                [&c](const Element &element) {
+                                    return element.type == ACTCTX_COMPATIBILITY_ELEMENT_TYPE_OS &&
+                                           IsEqualGUID(element.id, c.id);
+                                }));
+    }
 }
 
 TEST(TorvaneExecutable, CarriesItsVersionMetadata)

@@ -6,14 +6,9 @@
 #include "rules.h"
 #include "typinglimit.h"
 
-#include "build_settings.h"
-
-#include <QAccessibleWidget>
-#include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -23,7 +18,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
-#include <QTranslator>
 
 #include <algorithm>
 #include <utility>
@@ -126,36 +120,10 @@ int LineRoom(const QListWidget *list)
            2 * (itemMargin + InkMargin);
 }
 
-// A plain widget is announced as a filler; this one is the program's top-level window.
-QAccessibleInterface *AccessibleWindow(const QString &className, QObject *object)
-{
-    if (className == QLatin1String(MainWindow::staticMetaObject.className()) &&
-        object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
-}
-
-// Once per program, before the first window exists.
-bool JoinTheDesktop()
-{
-    // The whole window is Bulgarian, so Qt's own texts (a message's button, a field's context
-    // menu) are too, whatever the session's language.
-    auto *qtTexts = new QTranslator(QCoreApplication::instance());
-    if (qtTexts->load(QLocale(QLocale::Bulgarian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qtTexts);
-    // Docks and task switchers find the launcher, its name and icon by the desktop entry's name:
-    // it becomes the Wayland app id.
-    QGuiApplication::setDesktopFileName(QStringLiteral(TORVANE_APP_ID));
-    QAccessible::installFactory(AccessibleWindow);
-    return true;
-}
-
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
 {
-    [[maybe_unused]] static const bool joined = JoinTheDesktop();
     setWindowTitle(FromUtf8(layout::MainWindow.caption));
     setWindowIcon(WindowIcon());
     setFont(WindowFont());

@@ -21,6 +21,9 @@ constexpr DWORD WindowStyle =
 constexpr DWORD WindowExStyle = 0;
 // Above IDOK and IDCANCEL, which IsDialogMessage sends for Enter and Escape.
 constexpr int FirstControlId = 100;
+// WM_GETDPISCALEDSIZE, which Windows 10 1703 and later send; the headers for Windows 7 leave it
+// out.
+constexpr UINT GetDpiScaledSizeMessage = 0x02E4;
 
 COLORREF ToColorRef(layout::Rgb colour)
 {
@@ -287,10 +290,12 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         HANDLE_MSG(window_, WM_SETFOCUS, OnSetFocus);
         HANDLE_MSG(window_, WM_NEXTDLGCTL, OnNextDlgCtl);
         HANDLE_MSG(window_, WM_SYSCOLORCHANGE, OnSysColorChange);
+        HANDLE_MSG(window_, WM_QUERYENDSESSION, OnQueryEndSession);
+        HANDLE_MSG(window_, WM_ENDSESSION, OnEndSession);
         HANDLE_MSG(window_, WM_DESTROY, OnDestroy);
     case DM_GETDEFID:
         return OnGetDefId();
-    case WM_GETDPISCALEDSIZE:
+    case GetDpiScaledSizeMessage:
         return OnGetDpiScaledSize(static_cast<UINT>(wParam), *reinterpret_cast<SIZE *>(lParam));
     case WM_DPICHANGED:
         return OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
@@ -317,7 +322,7 @@ BOOL MainWindow::OnCreate(HWND, LPCREATESTRUCTW)
     ArrangeTabOrder();
     focus_ = ControlWindow(*layout::FocusOrder().front());
 
-    UseDpi(GetDpiForWindow(window_));
+    UseDpi(seams_.dpi.ForWindow(window_));
     const SIZE frame = FrameSize(dpi_);
     SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -326,10 +331,9 @@ BOOL MainWindow::OnCreate(HWND, LPCREATESTRUCTW)
 
 SIZE MainWindow::FrameSize(UINT dpi) const
 {
-    RECT frame{0, 0, ScaleTo(dpi, layout::MainWindow.clientWidth),
-               ScaleTo(dpi, layout::MainWindow.clientHeight)};
-    AdjustWindowRectExForDpi(&frame, WindowStyle, FALSE, WindowExStyle, dpi);
-    return {frame.right - frame.left, frame.bottom - frame.top};
+    return seams_.dpi.FrameAround({ScaleTo(dpi, layout::MainWindow.clientWidth),
+                                   ScaleTo(dpi, layout::MainWindow.clientHeight)},
+                                  WindowStyle, WindowExStyle, dpi);
 }
 
 bool MainWindow::CreateControls()
@@ -388,8 +392,8 @@ void MainWindow::LoadIcons()
     const auto load = [this](int width, int height) {
         return Icon(
             static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_TORVANE), IMAGE_ICON,
-                                          GetSystemMetricsForDpi(width, dpi_),
-                                          GetSystemMetricsForDpi(height, dpi_), LR_DEFAULTCOLOR)));
+                                          seams_.dpi.SystemMetric(width, dpi_),
+                                          seams_.dpi.SystemMetric(height, dpi_), LR_DEFAULTCOLOR)));
     };
     Icon small = load(SM_CXSMICON, SM_CYSMICON);
     Icon big = load(SM_CXICON, SM_CYICON);
@@ -586,6 +590,21 @@ LRESULT MainWindow::OnDpiChanged(UINT dpi, const RECT &suggested)
     SetWindowPos(window_, nullptr, suggested.left, suggested.top, frame.cx, frame.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     return 0;
+}
+
+// The window holds nothing worth keeping, so it agrees at once when Windows ends the session
+// or when Windows Installer's Restart Manager asks it to close for an upgrade.
+BOOL MainWindow::OnQueryEndSession(HWND)
+{
+    return TRUE;
+}
+
+// Closes the program, so that the Restart Manager sees it end and can replace Torvane.exe
+// without a restart.
+void MainWindow::OnEndSession(HWND window, BOOL ending)
+{
+    if (ending)
+        DestroyWindow(window);
 }
 
 void MainWindow::OnDestroy(HWND)
