@@ -115,7 +115,7 @@ inline const std::vector<Case> &Table()
     };
     // Enter presses the focused button, and «Изчисли» from anywhere else.
     const auto enter = [&](const layout::Control &on, Action key) {
-        const bool clears = &rules::PressedByEnter(&on) == &layout::Find("Command1", 1);
+        const bool clears = rules::Name(on) == "Command1_1";
         std::vector<Step> steps = calculate("100", "200");
         if (!clears)
             steps.pop_back();

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -1026,9 +1025,10 @@ std::string TestName(const testing::TestParamInfo<std::size_t> &info)
     std::string name;
     bool wordStarts = true;
     for (char c : cases::Table()[info.param].name) {
-        const bool kept = std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool kept = letter || (c >= '0' && c <= '9') || c == '_';
         if (kept)
-            name += wordStarts ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+            name += wordStarts && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
         wordStarts = !kept;
     }
     return name;
