@@ -7,6 +7,7 @@
 #include "typinglimit.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QStyleOptionButton>
 
 #include <algorithm>
+#include <future>
 #include <utility>
 
 namespace {
@@ -63,14 +65,26 @@ QString ButtonStyle(layout::Rgb rgb)
              Colour(rules::TextOnFill).name());
 }
 
-// The window icon in every size the program carries: icons/<name>-<size>.png.
-QIcon WindowIcon()
+// The window icon's pictures in every size the program carries, icons/<name>-<size>.png. They are
+// read as the PNG files they are: left to guess, Qt would load every image format plugin to ask.
+QList<QImage> IconPictures()
 {
-    QIcon icon;
+    QList<QImage> pictures;
     const QString name = FromUtf8(layout::MainWindow.iconName);
     const QDir icons(QStringLiteral(":/icons"), name + QStringLiteral("-*.png"));
-    for (const QString &file : icons.entryList())
-        icon.addFile(icons.filePath(file));
+    for (const QString &file : icons.entryList()) {
+        QImageReader png(icons.filePath(file), "png");
+        png.setAutoDetectImageFormat(false);
+        pictures.append(png.read());
+    }
+    return pictures;
+}
+
+QIcon IconOf(const QList<QImage> &pictures)
+{
+    QIcon icon;
+    for (const QImage &picture : pictures)
+        icon.addPixmap(QPixmap::fromImage(picture));
     return icon;
 }
 
@@ -124,8 +138,11 @@ int LineRoom(const QListWidget *list)
 
 MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
 {
+    // Decoding the icon's pictures costs about as much as building the controls without their
+    // fonts: it runs beside them, on a thread of its own where one can be had.
+    std::future<QList<QImage>> iconPictures =
+        std::async(std::launch::async | std::launch::deferred, IconPictures);
     setWindowTitle(FromUtf8(layout::MainWindow.caption));
-    setWindowIcon(WindowIcon());
     setFont(WindowFont());
     setFixedSize(Pixels(layout::MainWindow.clientWidth), Pixels(layout::MainWindow.clientHeight));
     // No maximise box on a window of fixed size, as on Windows.
@@ -138,6 +155,7 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
     giveLabelsTheirFields();
     orderFocus();
     form_.Form_Load();
+    setWindowIcon(IconOf(iconPictures.get()));
 }
 
 void MainWindow::createControl(const layout::Control &control)
