@@ -12,7 +12,7 @@ jobs=$(nproc)
 . scripts/install-missing.sh
 
 native_packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev qt6-l10n-tools fonts-liberation
-    libgl-dev libfast-float-dev libfmt-dev qt6-translations-l10n qt6-wayland)
+    libgl-dev libfast-float-dev libfmt-dev unicode-data qt6-translations-l10n qt6-wayland)
 release_packages=(g++-mingw-w64-x86-64-posix dpkg-dev zip wixl msitools emscripten)
 test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14 libc++-14-dev libc++abi-14-dev
     googletest emscripten g++-mingw-w64-x86-64-posix wine wine64 x11-utils
