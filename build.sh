@@ -73,8 +73,12 @@ test_linux_and_web() {
     timed test_release
 }
 
-# The Windows parts under Wine, then the sanitizers and the fuzzers.
+# The minimal Debian tree for the package test, the Windows parts under Wine, then the
+# sanitizers and the fuzzers.
 test_windows_and_checks() {
+    # Mostly a download: made here, the minimal Debian tree is ready when the release part of
+    # the other lane needs it.
+    timed scripts/test-minimal-install.sh --prepare
     timed scripts/test-windows.sh
     timed scripts/test-msi.sh
     timed scripts/test-sanitized.sh
