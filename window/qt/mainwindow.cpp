@@ -166,6 +166,13 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
     setWindowIcon(IconOf(iconPictures.get()));
 }
 
+// QWidget's own destructor still moves the focus, and the application tells of it: by then
+// this window is no longer one to mark its buttons.
+MainWindow::~MainWindow()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void MainWindow::createControl(const layout::Control &control)
 {
     QWidget *widget = nullptr;
