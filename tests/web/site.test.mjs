@@ -208,6 +208,25 @@ describe("input", () => {
         {name: "between", typed: "12", cursor: 1, clipboard: "abcdef", expected: "1ab2"},
         {name: "full field", typed: "1234", cursor: 4, clipboard: "x", expected: "1234"},
         {name: "short paste", typed: "1", cursor: 1, clipboard: "2", expected: "12"},
+        {name: "into a selection", typed: "1234", cursor: 1, selected: 2, clipboard: "abcdef",
+         expected: "1ab4"},
+        // A field holds one line, and shows what it reads.
+        {name: "line feed", typed: "", cursor: 0, clipboard: "1\n2", expected: "1"},
+        {name: "carriage return, line feed", typed: "", cursor: 0, clipboard: "1\r\n2",
+         expected: "1"},
+        {name: "line feed after the cursor", typed: "12", cursor: 2, clipboard: "3\n",
+         expected: "123"},
+        {name: "tab", typed: "", cursor: 0, clipboard: "1\t2", expected: "1 2"},
+        {name: "NUL", typed: "", cursor: 0, clipboard: "1\u00002", expected: "1"},
+        // Never half a character as the user sees it.
+        {name: "emoji past the limit", typed: "", cursor: 0, clipboard: "123😀", expected: "123"},
+        {name: "joined emoji", typed: "", cursor: 0, clipboard: "1👨‍👩‍👧", expected: "1"},
+        {name: "emoji with room", typed: "12", cursor: 2, clipboard: "😀9", expected: "12😀"},
+        {name: "flag without room", typed: "12", cursor: 2, clipboard: "🇧🇬", expected: "12"},
+        {name: "breve without room", typed: "123", cursor: 3, clipboard: "и\u0306",
+         expected: "123"},
+        {name: "breve with room", typed: "12", cursor: 2, clipboard: "и\u0306и\u0306",
+         expected: "12и\u0306"},
     ];
     for (const c of pastes) {
         test(`a paste keeps what fits: ${c.name}`, async () => {
@@ -219,9 +238,60 @@ describe("input", () => {
             await page.keyboard.press("Home");
             for (let i = 0; i < c.cursor; ++i)
                 await page.keyboard.press("ArrowRight");
+            await page.keyboard.down("Shift");
+            for (let i = 0; i < (c.selected ?? 0); ++i)
+                await page.keyboard.press("ArrowRight");
+            await page.keyboard.up("Shift");
             await page.keyboard.down("Control");
             await page.keyboard.press("KeyV");
             await page.keyboard.up("Control");
+            assert.equal((await fieldValues(page))[0], c.expected);
+        });
+    }
+
+    test("what fits of a paste goes in as an edit that undo takes back", async () => {
+        const page = await start();
+        await current.context.overridePermissions(server.url, ["clipboard-read",
+                                                                "clipboard-sanitized-write"]);
+        await page.evaluate(() => navigator.clipboard.writeText("3456"));
+        await type(page, 0, "12");
+        // Moving the caret ends the typing, which undo would otherwise take back with the paste.
+        await page.keyboard.press("ArrowLeft");
+        await page.keyboard.press("ArrowRight");
+        await page.keyboard.down("Control");
+        await page.keyboard.press("KeyV");
+        assert.equal((await fieldValues(page))[0], "1234");
+        await page.keyboard.press("KeyZ");
+        await page.keyboard.up("Control");
+        assert.equal((await fieldValues(page))[0], "12");
+    });
+
+    test("a drop keeps the first line of what it brings, at the drop point", async () => {
+        const page = await start();
+        await type(page, 0, "12");
+        const box = await (await page.$("#Text2_0")).boundingBox();
+        const leftEdge = {x: box.x + 3, y: box.y + box.height / 2};
+        const dragged = {items: [{mimeType: "text/plain", data: "3\n4"}], dragOperationsMask: 1};
+        await page.mouse.dragEnter(leftEdge, dragged);
+        await page.mouse.dragOver(leftEdge, dragged);
+        await page.mouse.drop(leftEdge, dragged);
+        assert.equal((await fieldValues(page))[0], "312");
+    });
+
+    // An emoji picker or an input method for another script commits its text at the end.
+    const compositions = [
+        {name: "emoji past the limit", composed: "3😀", expected: "123"},
+        {name: "joined emoji", composed: "👨‍👩‍👧", expected: "12"},
+        {name: "what fits", composed: "34", expected: "1234"},
+    ];
+    for (const c of compositions) {
+        test(`an input method's text keeps what fits: ${c.name}`, async () => {
+            const page = await start();
+            await type(page, 0, "12");
+            await current.session.send("Input.imeSetComposition",
+                                       {text: c.composed, selectionStart: c.composed.length,
+                                        selectionEnd: c.composed.length});
+            await current.session.send("Input.insertText", {text: c.composed});
             assert.equal((await fieldValues(page))[0], c.expected);
         });
     }
