@@ -3,7 +3,8 @@
 # prefix inside it, and stops both again when the script ends.
 # shellcheck shell=bash
 
-install_missing cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb xauth
+install_missing cmake make g++-mingw-w64-x86-64-posix googletest libfast-float-dev libfmt-dev \
+    unicode-data wine wine64 xvfb xauth
 # The preset and tree, unless the script names others before it sources this file.
 windows_preset=${windows_preset:-windows-x64}
 windows_build=${windows_build:-build-windows}
