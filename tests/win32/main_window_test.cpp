@@ -1,4 +1,5 @@
 #include "build_settings.h"
+#include "case_runner.h"
 #include "layout.h"
 #include "main_window.h"
 #include "program.h"
@@ -16,9 +17,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -178,13 +182,16 @@ private:
 class MainWindowTest : public ::testing::Test {
 protected:
     explicit MainWindowTest(DpiFunctions dpi = DpiFunctions::OfUser32())
-        : window(GetModuleHandleW(nullptr), {.reportError =
-                                                 [this](HWND owner, const std::wstring &message) {
-                                                     reportedOwners.push_back(owner);
-                                                     reported.push_back(message);
-                                                 },
-                                             .highContrast = [this] { return highContrast; },
-                                             .dpi = dpi})
+        : window(
+              GetModuleHandleW(nullptr),
+              {.reportError =
+                   [this](HWND owner, const std::wstring &message) {
+                       reportedOwners.push_back(owner);
+                       reported.push_back(message);
+                   },
+               .highContrast = [this] { return highContrast; },
+               .dpi = dpi,
+               .announce = [this](HWND, const std::wstring &text) { announced.push_back(text); }})
     {
         window.Show(SW_SHOWNORMAL);
         Pump();
@@ -292,6 +299,7 @@ protected:
 
     std::vector<std::wstring> reported;
     std::vector<HWND> reportedOwners;
+    std::vector<std::wstring> announced; // through UI Automation, where Windows has it
     bool quitPosted = false;
     bool highContrast = false; // what the window is told when it asks
     MainWindow window;
@@ -303,25 +311,6 @@ const std::vector<std::wstring> LinesFrom100To200 = {
     L" 168 =  13* 12 +  12",
     L" 195 =  14* 13 +  13",
 };
-
-TEST_F(MainWindowTest, TypingIntoAFieldStopsAtFourCharacters)
-{
-    for (int index : {0, 1, 2}) {
-        SCOPED_TRACE(index);
-        Type(Field(index), L"12345");
-        EXPECT_EQ(WindowText(Field(index)), L"1234");
-    }
-}
-
-TEST_F(MainWindowTest, PastingIntoAFieldKeepsTheFirstFourCharacters)
-{
-    for (int index : {0, 1, 2}) {
-        SCOPED_TRACE(index);
-        ASSERT_TRUE(SetClipboardText(L"123456"));
-        Deliver(Field(index), WM_PASTE, 0);
-        EXPECT_EQ(WindowText(Field(index)), L"1234");
-    }
-}
 
 TEST_F(MainWindowTest, PasteKeepsTheFirstLineOfWholeCharactersThatFit)
 {
@@ -483,20 +472,6 @@ TEST_F(MainWindowTest, SpaceOnAFocusedButtonPressesIt)
     Deliver(clear, WM_KEYDOWN, VK_SPACE);
     Deliver(clear, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0000001));
     EXPECT_TRUE(Lines().empty());
-}
-
-TEST_F(MainWindowTest, ClearButtonEmptiesTheListAndTheFields)
-{
-    Type(Field(0), L"100");
-    Type(Field(1), L"200");
-    Click(0);
-    ASSERT_EQ(Lines().size(), 4u);
-    Click(1);
-    EXPECT_TRUE(Lines().empty());
-    for (int index : {0, 1, 2}) {
-        SCOPED_TRACE(index);
-        EXPECT_EQ(WindowText(Field(index)), L"");
-    }
 }
 
 TEST_F(MainWindowTest, EndValueOutOfRangeIsReportedAndChangesNothing)
@@ -762,23 +737,6 @@ TEST_F(MainWindowTest, ControlsShowTheTableColours)
               RGB(background.red, background.green, background.blue));
 }
 
-TEST_F(MainWindowTest, EnterPressesTheFocusedButtonAndCalculateFromAnywhereElse)
-{
-    for (const layout::Control *control : layout::FocusOrder()) {
-        SCOPED_TRACE(std::string(control->array) + "(" + std::to_string(control->index) + ")");
-        const bool clears = control->array == "Command1" && control->index == 1;
-        Click(clears ? 0 : 1);
-        TypeOver(Field(0), L"100");
-        TypeOver(Field(1), L"200");
-        if (clears)
-            Click(0);
-        const HWND focused = window.ControlWindow(*control);
-        SetFocus(focused);
-        PressKey(focused, VK_RETURN);
-        EXPECT_EQ(Lines(), clears ? std::vector<std::wstring>{} : LinesFrom100To200);
-    }
-}
-
 // As on a dialog, the button that Enter would press wears a frame in the window-frame colour.
 TEST_F(MainWindowTest, ButtonThatEnterPressesIsFramed)
 {
@@ -881,6 +839,134 @@ TEST_F(MainWindowTest, ScreenReadersHearEveryControlByItsName)
         SysFreeString(name);
         object->Release();
     }
+}
+
+// What a WinEvent hook in this process sees: screen readers outside it hear the same.
+class WinEventsSeen {
+public:
+    struct Event {
+        DWORD event;
+        HWND window;
+        LONG object;
+        LONG child;
+        bool operator==(const Event &) const = default;
+    };
+
+    WinEventsSeen()
+    {
+        seen_ = &events;
+        hook_ = SetWinEventHook(EVENT_MIN, EVENT_MAX, GetModuleHandleW(nullptr), Record,
+                                GetCurrentProcessId(), 0, WINEVENT_INCONTEXT);
+    }
+    ~WinEventsSeen()
+    {
+        UnhookWinEvent(hook_);
+        seen_ = nullptr;
+    }
+    WinEventsSeen(const WinEventsSeen &) = delete;
+    WinEventsSeen &operator=(const WinEventsSeen &) = delete;
+
+    bool Hooked() const { return hook_ != nullptr; }
+    bool Saw(const Event &event) const
+    {
+        return std::find(events.begin(), events.end(), event) != events.end();
+    }
+
+    std::vector<Event> events;
+
+private:
+    static void CALLBACK Record(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child,
+                                DWORD, DWORD)
+    {
+        if (seen_)
+            seen_->push_back({event, window, object, child});
+    }
+
+    static inline std::vector<Event> *seen_ = nullptr;
+    HWINEVENTHOOK hook_ = nullptr;
+};
+
+std::string Describe(const WinEventsSeen::Event &event)
+{
+    return "event " + std::to_string(event.event) + " on " +
+           std::to_string(reinterpret_cast<UINT_PTR>(event.window)) + " child " +
+           std::to_string(event.child);
+}
+
+// Every press tells screen readers that the list was rebuilt and the total changed, and says
+// what it did; the focus stays where the press came from.
+TEST_F(MainWindowTest, ScreenReadersAreToldWhatEveryPressDid)
+{
+    const HWND list = Control("List1", 0);
+    const HWND total = Field(2);
+    static const struct {
+        const char *what;
+        const wchar_t *end;
+        int command1Index; // -1: Enter in the end field
+        std::wstring announced;
+    } cases[] = {
+        {"a click on «Изчисли»", L"200", 0, L"Общо: 4"},
+        {"the same once more", L"200", 0, L"Общо: 4"},
+        {"Enter in the end field", L"200", -1, L"Общо: 4"},
+        {"nothing found", L"110", 0, L"Общо: 0"},
+        {"«Изтрий»", L"200", 1, L"Прозорецът е изчистен."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TypeOver(Field(0), L"100");
+        TypeOver(Field(1), c.end);
+        announced.clear();
+        WinEventsSeen seen;
+        ASSERT_TRUE(seen.Hooked());
+        if (c.command1Index < 0)
+            PressKey(Field(1), VK_RETURN);
+        else
+            Click(c.command1Index);
+        for (const auto &expected :
+             {WinEventsSeen::Event{EVENT_OBJECT_REORDER, list, OBJID_CLIENT, CHILDID_SELF},
+              WinEventsSeen::Event{EVENT_OBJECT_VALUECHANGE, total, OBJID_CLIENT, CHILDID_SELF}})
+            EXPECT_TRUE(seen.Saw(expected)) << Describe(expected);
+        EXPECT_EQ(announced, std::vector<std::wstring>{c.announced});
+        EXPECT_EQ(GetFocus(),
+                  c.command1Index < 0 ? Field(1) : Control("Command1", c.command1Index));
+    }
+
+    // A refused end value changes nothing: the message box tells it, nothing else does.
+    TypeOver(Field(1), L"-4e4");
+    announced.clear();
+    WinEventsSeen seen;
+    Click(0);
+    EXPECT_EQ(reported, std::vector<std::wstring>{Widen(rules::OverflowMessage)});
+    EXPECT_TRUE(announced.empty());
+    EXPECT_FALSE(seen.Saw({EVENT_OBJECT_REORDER, list, OBJID_CLIENT, CHILDID_SELF}));
+}
+
+// After a press the first line is the list's current and selected one, so that entering the
+// list reads it and Down goes on to the second; Enter in the list makes it the focused item.
+TEST_F(MainWindowTest, FirstLineIsCurrentAfterAPress)
+{
+    const HWND list = Control("List1", 0);
+    Type(Field(0), L"100");
+    Type(Field(1), L"200");
+    Click(0);
+    EXPECT_EQ(ListBox_GetCurSel(list), 0);
+    EXPECT_EQ(ListBox_GetCaretIndex(list), 0);
+
+    SetFocus(list);
+    PressKey(list, VK_DOWN);
+    EXPECT_EQ(ListBox_GetCurSel(list), 1);
+
+    WinEventsSeen seen;
+    PressKey(list, VK_RETURN);
+    EXPECT_EQ(GetFocus(), list);
+    EXPECT_EQ(ListBox_GetCurSel(list), 0);
+    EXPECT_TRUE(seen.Saw({EVENT_OBJECT_FOCUS, list, OBJID_CLIENT, 1}));
+
+    // The selection stays when the focus leaves the list, and a clearing empties it.
+    SetFocus(Field(0));
+    EXPECT_EQ(ListBox_GetCurSel(list), 0);
+    Click(1);
+    EXPECT_EQ(ListBox_GetCurSel(list), LB_ERR);
 }
 
 // A press holds back the list's drawing while it fills the list; it must draw the lines again
@@ -1059,6 +1145,164 @@ TEST_F(MainWindowTest, AsksForTheFrameOfTheLayoutAtANewDpi)
         EXPECT_EQ(size.cx, FrameSizeAt(dpi).cx);
         EXPECT_EQ(size.cy, FrameSizeAt(dpi).cy);
     }
+}
+
+// The window's cases (tests/cases.h), driven by the messages that keys and clicks send.
+class WindowCaseTest : public MainWindowTest,
+                       public testing::WithParamInterface<std::size_t>,
+                       public cases::Driver {
+protected:
+    void Type(const layout::Control &field, const std::string &text) override
+    {
+        TypeOver(ControlWindow(field), Widen(text));
+    }
+
+    void TypeAt(const layout::Control &field, int cursor, const std::string &text) override
+    {
+        MainWindowTest::Type(PlaceCaret(field, cursor), Widen(text));
+    }
+
+    void Erase(const layout::Control &field) override
+    {
+        Deliver(PlaceCaret(field, -1), WM_CHAR, VK_BACK, 1);
+    }
+
+    void Paste(const layout::Control &field, int cursor, const std::string &text) override
+    {
+        ASSERT_TRUE(SetClipboardText(Widen(text)));
+        Deliver(PlaceCaret(field, cursor), WM_PASTE, 0);
+    }
+
+    void Press(const layout::Control &button) override { Click(button.index); }
+
+    // The keypad's Enter is Return with the extended-key flag.
+    void Enter(const layout::Control &focused, bool keypad) override
+    {
+        const HWND target = ControlWindow(focused);
+        SetFocus(target);
+        const LPARAM extended = keypad ? LPARAM{1} << 24 : 0;
+        Deliver(target, WM_KEYDOWN, VK_RETURN, 1 | extended);
+        Deliver(GetFocus(), WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC0000001) | extended);
+    }
+
+    cases::Fields ShownFields() override
+    {
+        cases::Fields fields;
+        for (std::size_t index = 0; index < fields.size(); ++index)
+            fields[index] = Narrow(WindowText(Field(static_cast<int>(index))));
+        return fields;
+    }
+
+    std::vector<std::string> ShownLines() override
+    {
+        std::vector<std::string> lines;
+        for (const std::wstring &line : Lines())
+            lines.push_back(Narrow(line));
+        return lines;
+    }
+
+    std::vector<std::string> TakeMessages() override
+    {
+        std::vector<std::string> messages;
+        for (const std::wstring &message : std::exchange(reported, {}))
+            messages.push_back(Narrow(message));
+        return messages;
+    }
+
+    std::string FocusedName() override
+    {
+        for (const layout::Control &control : layout::Controls)
+            if (ControlWindow(control) == GetFocus())
+                return rules::Name(control);
+        return "";
+    }
+
+private:
+    HWND ControlWindow(const layout::Control &control) const
+    {
+        return window.ControlWindow(control);
+    }
+
+    HWND PlaceCaret(const layout::Control &field, int cursor)
+    {
+        const HWND edit = ControlWindow(field);
+        SetFocus(edit);
+        const int at = cursor < 0 ? GetWindowTextLengthW(edit) : cursor;
+        Edit_SetSel(edit, at, at);
+        return edit;
+    }
+};
+
+TEST_P(WindowCaseTest, ShowsWhatTheCaseExpects)
+{
+    const cases::Case &c = cases::Table()[GetParam()];
+    DecimalSeparatorSetting setting;
+    ASSERT_TRUE(DecimalSeparatorSetting::Set(c.separator == cases::Separator::Comma ? L"," : L"."));
+    for (const std::string &difference : cases::Run(*this, c))
+        ADD_FAILURE() << difference;
+}
+
+// Test names in CamelCase from the cases' names: "overflow: huge exponent", OverflowHugeExponent.
+std::string TestName(const testing::TestParamInfo<std::size_t> &info)
+{
+    std::string name;
+    bool wordStarts = true;
+    for (char c : cases::Table()[info.param].name) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool kept = letter || (c >= '0' && c <= '9') || c == '_';
+        if (kept)
+            name += wordStarts && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        wordStarts = !kept;
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowCaseTest,
+                         testing::Range<std::size_t>(0, cases::Table().size()), TestName);
+
+// A window whose list fails while the form writes its lines.
+class FailingListWindow : public MainWindow {
+public:
+    using MainWindow::MainWindow;
+    void AddItem(const std::string &) override { throw std::runtime_error("list failed"); }
+};
+
+// Nothing thrown inside the window may end the program: a failing press and a failing message
+// are both reported, and the window goes on.
+TEST(MainWindowFailure, AnyOtherFailureIsReportedAndTheWindowGoesOn)
+{
+    std::vector<std::wstring> reported;
+    int coloursAsked = 0;
+    MainWindow::Seams seams;
+    seams.reportError = [&reported](HWND, const std::wstring &message) {
+        reported.push_back(message);
+    };
+    seams.highContrast = [&coloursAsked]() -> bool {
+        if (++coloursAsked > 1)
+            throw std::bad_alloc();
+        return false;
+    };
+    FailingListWindow window(GetModuleHandleW(nullptr), seams);
+    window.Show(SW_SHOWNORMAL);
+    const auto click = [&window](int index) {
+        SendMessageW(window.ControlWindow(layout::Find("Command1", index)), BM_CLICK, 0, 0);
+    };
+    window.SetText(Torvane::StartField, "100");
+    window.SetText(Torvane::EndField, "200");
+
+    click(Torvane::CalculateButton);
+    EXPECT_EQ(reported, std::vector<std::wstring>{Widen(rules::UnexpectedErrorMessage)});
+    click(Torvane::ClearButton);
+    EXPECT_EQ(window.Text(Torvane::StartField), "");
+
+    SendMessageW(window.Handle(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    EXPECT_EQ(reported.size(), 2u);
+    EXPECT_EQ(reported.back(), Widen(rules::UnexpectedErrorMessage));
+    EXPECT_TRUE(IsWindow(window.Handle()));
+
+    DestroyWindow(window.Handle());
+    MSG quit;
+    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 
 // Windows 7 to Windows 10 1511, whose USER32 has no per-window DPI functions: the window takes

@@ -1,10 +1,14 @@
 #include "web_window.h"
 
+#include "announcement.h"
 #include "layout.h"
 #include "press.h"
 #include "rules.h"
 
+#include <emscripten/em_js.h>
+
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string_view>
 
@@ -52,6 +56,33 @@ void Listening(EMSCRIPTEN_RESULT result, const std::string &selector)
                                  std::to_string(result));
 }
 
+// Runs work(argument) and tells whether it threw. A failure of the page itself (a DOM call
+// that throws) is no C++ exception: catch (...) does not see it, and it would end the module
+// where it crosses a noexcept function.
+using Work = void (*)(void *);
+
+EM_JS(int, ThrewInThePage, (Work work, void *argument), {
+    try {
+        wasmTable.get(work)(argument);
+        return 0;
+    } catch (error) {
+        return 1;
+    }
+});
+
+void Run(void *work)
+{
+    (*static_cast<const std::function<void()> *>(work))();
+}
+
+// The control operations reach the page through here, so that the form sees any failure as
+// an exception of its own, as in the other front ends.
+void InThePage(const std::function<void()> &work)
+{
+    if (ThrewInThePage(Run, const_cast<std::function<void()> *>(&work)))
+        throw std::runtime_error("the page refused a change");
+}
+
 val Create(const char *tag)
 {
     return val::global("document").call<val>("createElement", std::string(tag));
@@ -83,6 +114,7 @@ WebWindow::WebWindow()
     for (const layout::Control *control : rules::ReadingOrder())
         createControl(*control);
     createFailureDialog();
+    createAnnouncer();
 
     form_.Form_Load();
     document_.call<val>("getElementById", rules::Name(*layout::FocusOrder().front()))
@@ -132,6 +164,9 @@ void WebWindow::createControl(const layout::Control &control)
         element = Create("button");
         element.set("type", std::string("button"));
         element.set("textContent", text);
+        // Marked as a dialog marks its default button; the style moves the mark to a focused one.
+        if (control.index == Torvane::CalculateButton)
+            element["classList"].call<void>("add", std::string("default"));
         break;
     case layout::Kind::Label:
         if (rules::IsTitle(control)) {
@@ -145,7 +180,7 @@ void WebWindow::createControl(const layout::Control &control)
     }
 
     element.set("id", id);
-    element.set("className", std::string("control"));
+    element["classList"].call<void>("add", std::string("control"));
     SetStyle(element, "left", Length(control.left));
     SetStyle(element, "top", Length(control.top));
     SetStyle(element, "width", Length(control.width));
@@ -163,6 +198,9 @@ void WebWindow::createControl(const layout::Control &control)
 
     // Callbacks find their target by selector, so the element must be in the page first.
     const std::string selector = "#" + id;
+    if (control.kind != layout::Kind::Label &&
+        document_.call<val>("querySelector", selector).isNull())
+        throw std::runtime_error("no element answers to " + selector);
     if (control.kind == layout::Kind::PushButton)
         Listening(emscripten_set_click_callback(selector.c_str(), &buttons_.at(control.index),
                                                 EM_FALSE, OnButtonClick),
@@ -202,11 +240,35 @@ void WebWindow::createFailureDialog()
     window_.call<void>("append", failureDialog_);
 }
 
+// A polite live region, in the page from the start: screen readers watch only regions that
+// were there before their text changed.
+void WebWindow::createAnnouncer()
+{
+    announcer_ = Create("div");
+    announcer_.set("id", std::string("announcement"));
+    SetAttribute(announcer_, "role", "status");
+    window_.call<void>("append", announcer_);
+}
+
+// Always a new text node: setting textContent to the text it already has changes nothing, and
+// the second «Общо: 4» in a row would go unheard.
+void WebWindow::announce(const std::string &text)
+{
+    if (text.empty())
+        announcer_.call<void>("replaceChildren");
+    else
+        announcer_.call<void>("replaceChildren", document_.call<val>("createTextNode", text));
+}
+
 void WebWindow::pressButton(std::int16_t index)
 {
     const std::string_view failure = PressCommand1(form_, index);
-    if (failure.empty())
+    announce(Announcement(form_, index, failure));
+    if (failure.empty()) {
+        // A screen reader entering the list reads its current line: the first one.
+        selectLine(0, false);
         return;
+    }
     failureMessage_.set("textContent", std::string(failure));
     failureDialog_.call<void>("showModal");
 }
@@ -218,7 +280,7 @@ EM_BOOL WebWindow::OnButtonClick(int, const EmscriptenMouseEvent *, void *button
     return EM_FALSE;
 }
 
-void WebWindow::selectLine(int line)
+void WebWindow::selectLine(int line, bool scrollToIt)
 {
     if (lineCount_ == 0)
         return;
@@ -233,6 +295,8 @@ void WebWindow::selectLine(int line)
     val option = children[line];
     SetAttribute(option, "aria-selected", "true");
     SetAttribute(list1_, "aria-activedescendant", option["id"].as<std::string>());
+    if (!scrollToIt)
+        return;
     val nearest = val::object();
     nearest.set("block", std::string("nearest"));
     option.call<void>("scrollIntoView", nearest);
@@ -304,38 +368,52 @@ EM_BOOL WebWindow::OnListMouseDown(int, const EmscriptenMouseEvent *event, void 
 
 std::string WebWindow::Text(int text2Index) const
 {
-    return text2_.at(text2Index)["value"].as<std::string>();
+    std::string text;
+    InThePage([&] { text = text2_.at(text2Index)["value"].as<std::string>(); });
+    return text;
 }
 
 void WebWindow::SetText(int text2Index, const std::string &text)
 {
     // maxlength binds only what the user types or pastes: the program's text is shown whole.
-    text2_.at(text2Index).set("value", text);
+    InThePage([&] { text2_.at(text2Index).set("value", text); });
 }
 
 void WebWindow::SetLocked(int text2Index, bool locked)
 {
-    text2_.at(text2Index).set("readOnly", locked);
+    InThePage([&] { text2_.at(text2Index).set("readOnly", locked); });
 }
 
 void WebWindow::Clear()
 {
-    list1_.set("textContent", std::string());
-    list1_.call<void>("removeAttribute", std::string("aria-activedescendant"));
-    lineCount_ = 0;
-    selectedLine_ = -1;
+    InThePage([&] {
+        list1_.set("textContent", std::string());
+        list1_.call<void>("removeAttribute", std::string("aria-activedescendant"));
+        lineCount_ = 0;
+        selectedLine_ = -1;
+    });
 }
 
 void WebWindow::AddItem(const std::string &line)
 {
     // A copy of a prepared line: a press adds up to 69, and every call into the page costs.
-    val option = lineTemplate_.call<val>("cloneNode", false);
-    option.set("id", listId_ + "_" + std::to_string(lineCount_++));
-    option.set("textContent", line);
-    list1_.call<void>("append", option);
+    InThePage([&] {
+        val option = lineTemplate_.call<val>("cloneNode", false);
+        option.set("id", listId_ + "_" + std::to_string(lineCount_));
+        option.set("textContent", line);
+        list1_.call<void>("append", option);
+        ++lineCount_;
+    });
 }
 
 std::string WebWindow::DecimalSeparator() const
+{
+    std::string separator;
+    InThePage([&] { separator = askedSeparator(); });
+    return separator;
+}
+
+std::string WebWindow::askedSeparator() const
 {
     // The browser keeps one languages list until the user changes it; a number format costs a
     // tenth of a millisecond, twice in every press.
