@@ -46,7 +46,19 @@ if(WIN32 AND TARGET Torvane)
     install(FILES ${generated_dir}/readme-bg.txt ${generated_dir}/LICENSE.txt DESTINATION .)
 
     set(CPACK_GENERATOR ZIP)
-    set(CPACK_PACKAGE_FILE_NAME "Torvane-${PROJECT_VERSION}-win64")
+    # The zips are named as Windows names the two kinds of Windows (win32, win64), the MSIs as
+    # Windows Installer names their processors (x86, x64).
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        set(torvane_windows_bits 32)
+        set(CPACK_TORVANE_MSI_ARCH x86)
+        set(torvane_windows_note "Работи на 32-битов и на 64-битов Windows.")
+    else()
+        set(torvane_windows_bits 64)
+        set(CPACK_TORVANE_MSI_ARCH x64)
+        set(torvane_windows_note
+            "За 64-битов Windows; за 32-битов има Torvane-${PROJECT_VERSION}-win32.zip.")
+    endif()
+    set(CPACK_PACKAGE_FILE_NAME "Torvane-${PROJECT_VERSION}-win${torvane_windows_bits}")
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
     include(${packaging_dir}/msi.cmake)
     include(CPack)

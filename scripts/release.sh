@@ -64,24 +64,24 @@ build_deb() {
     dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$root" "$dist"
 }
 
-build_windows() {
-    cmake -S src -B windows -DCMAKE_TOOLCHAIN_FILE="$work/src/cmake/mingw-w64-x86_64.cmake" \
+build_windows() { # toolchain file, tree, zip name (win64, win32), MSI name (x64, x86)
+    cmake -S src -B "$2" -DCMAKE_TOOLCHAIN_FILE="$work/src/cmake/$1" \
         -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=." \
         -DCMAKE_EXE_LINKER_FLAGS="-Wl,--no-insert-timestamp" \
         -DTORVANE_TESTS=OFF -DTORVANE_WERROR=ON
-    cmake --build windows -j "$jobs"
+    cmake --build "$2" -j "$jobs"
 
-    local root=$work/zip version
-    version=$(cache_value windows CMAKE_PROJECT_VERSION)
-    cmake --install windows --prefix "$root"
+    local root=$work/zip-$3 version
+    version=$(cache_value "$2" CMAKE_PROJECT_VERSION)
+    cmake --install "$2" --prefix "$root"
     touch_all "$root"
     # -X leaves out the owners and extra time fields; TZ=UTC fixes the DOS times.
     (cd "$root" && find . -type f -printf '%P\n' | sort |
-        zip -X -D -9 -q -@ "$dist/Torvane-$version-win64.zip")
+        zip -X -D -9 -q -@ "$dist/Torvane-$version-$3.zip")
 
     # The installer from the same tree; packaging/build-msi.cmake pins what wixl would stamp.
-    cpack --config windows/CPackConfig.cmake -G External -B "$work/msi"
-    cp "$work/msi/Torvane-$version-x64.msi" "$dist/"
+    cpack --config "$2/CPackConfig.cmake" -G External -B "$work/msi-$4"
+    cp "$work/msi-$4/Torvane-$version-$4.msi" "$dist/"
 }
 
 build_web() {
@@ -90,7 +90,8 @@ build_web() {
 }
 
 build_deb
-build_windows
+build_windows mingw-w64-x86_64.cmake windows win64 x64
+build_windows mingw-w64-i686.cmake windows-x86 win32 x86
 build_web
 
 cd "$dist"

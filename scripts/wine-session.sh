@@ -3,9 +3,22 @@
 # shellcheck shell=bash
 
 windows_build=build-windows
+# x64, or x86 for the 32-bit program (i686).
+windows_arch=x64
+# The Wine prefix's: win64, or win32 for a 32-bit Windows; by default that of windows_arch.
+wine_arch=""
+
+# The mingw-w64 toolchain file and the Wine prefix architecture for windows_arch.
+windows_toolchain() {
+    case $windows_arch in
+    x64) echo cmake/mingw-w64-x86_64.cmake ;;
+    x86) echo cmake/mingw-w64-i686.cmake ;;
+    *) echo "unknown Windows architecture $windows_arch" >&2 && return 1 ;;
+    esac
+}
 
 build_windows() { # further cache settings...
-    cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$(windows_toolchain)" \
         -DCMAKE_BUILD_TYPE=MinSizeRel -DTORVANE_WERROR=ON "$@"
     cmake --build "$windows_build" -j "$(nproc)"
 }
@@ -26,7 +39,13 @@ stop_wine_session() {
 
 start_wine() {
     export WINEPREFIX="$PWD/$windows_build/wine-prefix"
-    export WINEARCH=win64
+    if [ -n "$wine_arch" ]; then
+        export WINEARCH=$wine_arch
+    elif [ "$windows_arch" = x86 ]; then
+        export WINEARCH=win32
+    else
+        export WINEARCH=win64
+    fi
     export WINEDEBUG=-all
     # No Mono or Gecko: the program needs neither, and their installers would open dialogs.
     export WINEDLLOVERRIDES="mscoree,mshtml="
