@@ -142,7 +142,7 @@ installed_here=""
 [ ! -e /usr/bin/torvane ] || fail "/usr/bin/torvane is still there after the removal"
 [ ! -e "/usr/share/applications/$app_id.desktop" ] || fail "the desktop entry outlived the removal"
 
-check_zip() { # name (win64, win32), what `file` says of its Torvane.exe
+check_zip() { # name (win64, win32), what `file` says of its Torvane.exe, the read-me's Windows
     local zip="$dist/Torvane-$version-$1.zip" text
     echo "== Windows zip $zip"
     [ -f "$zip" ] || fail "there is no $zip"
@@ -163,11 +163,12 @@ check_zip() { # name (win64, win32), what `file` says of its Torvane.exe
     iconv -f UTF-8 -t UTF-8 "$readme" >/dev/null || fail "the read-me is not UTF-8"
     grep -q "Версия: $version"$'\r' "$readme" || fail "the read-me does not give version $version"
     grep -qF "$publisher" "$readme" || fail "the read-me does not give $publisher"
-    grep -qF "Изисква Windows 7 SP1 или по-нов." "$readme" || fail "the read-me does not name Windows 7 SP1"
+    grep -qF "Изисква Windows 7 SP1 или по-нов. $3" "$readme" ||
+        fail "the read-me does not name Windows 7 SP1 and \"$3\""
     echo "The zip holds Torvane.exe ($2), readme-bg.txt and LICENSE.txt"
 }
-check_zip win64 "PE32+ executable (GUI) x86-64"
-check_zip win32 "PE32 executable (GUI) Intel 80386"
+check_zip win64 "PE32+ executable (GUI) x86-64" "За 64-битов Windows; за 32-битов има"
+check_zip win32 "PE32 executable (GUI) Intel 80386" "Работи на 32-битов и на 64-битов Windows."
 
 web="$dist/Torvane-$version-web.tar.gz"
 for arch in x64 x86; do
@@ -175,12 +176,14 @@ for arch in x64 x86; do
     echo "== The licence and the launch condition in $msi"
     rm -rf "$work/msi"
     msiextract -C "$work/msi" "$msi" >/dev/null
-    tr -d '\r' <"$work/msi/Torvane/LICENSE.txt" | cmp -s - LICENSE ||
-        fail "the LICENSE.txt of $msi is not LICENSE"
+    # msitools names the 32-bit Program Files folder, not the 64-bit one.
+    licence=$(find "$work/msi" -name LICENSE.txt)
+    [ "$(grep -c . <<<"$licence")" -eq 1 ] || fail "not one LICENSE.txt in $msi: ${licence:-none}"
+    tr -d '\r' <"$licence" | cmp -s - LICENSE || fail "the LICENSE.txt of $msi is not LICENSE"
     msiinfo export "$msi" LaunchCondition | tr -d '\r' |
         grep -qx $'Installed OR VersionNT >= 601\tTorvane изисква Windows 7 SP1 или по-нов.' ||
         fail "$msi does not refuse Windows before 7"
 done
 echo "== The licence in $web"
 tar -xOzf "$web" LICENSE.txt | cmp -s - LICENSE || fail "the web archive's LICENSE.txt is not LICENSE"
-echo "Both carry LICENSE"
+echo "The MSIs and the web archive carry LICENSE"
