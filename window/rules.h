@@ -24,6 +24,14 @@ inline constexpr std::string_view UnexpectedErrorMessage =
 inline constexpr std::string_view StartFailedMessage =
     "Програмата не успя да отвори прозореца си и ще бъде затворена. "
     "Затворете други програми и опитайте отново.";
+// Shown by the web page in place of the window when its module cannot start, and when the
+// browser runs no script: the page holds both without the module.
+inline constexpr std::string_view PageStartFailedMessage =
+    "Програмата не успя да се зареди: файловете ѝ torvane.js и torvane.wasm липсват, "
+    "повредени са или сървърът ги отказва. Презаредете страницата; ако това не помогне, "
+    "съобщете на администратора на сайта.";
+inline constexpr std::string_view PageNeedsScriptMessage =
+    "Тази страница се нуждае от JavaScript: разрешете го в браузъра, за да работи програмата.";
 
 // A label's fill is light or bright, and so is a button's: black reads on every one, whatever
 // text colour the system's scheme would give.

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -80,6 +81,7 @@ private slots:
     void commaLocaleRewritesTheFractionThenItsIntegerPart();
     void anyOtherFailureIsReportedAndTheWindowGoesOn_data();
     void anyOtherFailureIsReportedAndTheWindowGoesOn();
+    void qtOwnTextsAreBulgarian_data();
     void qtOwnTextsAreBulgarian();
     void aLineAddedOutsideAPressIsShownAtOnce();
 };
@@ -178,7 +180,7 @@ void BehaviourTest::anyOtherFailureIsReportedAndTheWindowGoesOn_data()
 void BehaviourTest::anyOtherFailureIsReportedAndTheWindowGoesOn()
 {
     QFETCH(Failure, failure);
-    WindowDriver driver(std::make_unique<FailingListWindow>(failure));
+    WindowDriver driver(NewWindow<FailingListWindow>(failure));
     driver.type(0, QStringLiteral("100"));
     driver.type(1, QStringLiteral("200"));
 
@@ -191,16 +193,34 @@ void BehaviourTest::anyOtherFailureIsReportedAndTheWindowGoesOn()
     QCOMPARE(driver.fields(), (QStringList{"", "", ""}));
 }
 
+void BehaviourTest::qtOwnTextsAreBulgarian_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QStringList>("menu");
+    QTest::newRow("field") << "Text2_0"
+                           << QStringList{"&Отмяна",           "По&втаряне", "&Изрязване",
+                                          "&Копиране",         "&Поставяне", "Изтриване",
+                                          "Избиране на всичко"};
+    QTest::newRow("statement") << "Text1_0" << QStringList{"&Копиране", "Избиране на всичко"};
+}
+
 void BehaviourTest::qtOwnTextsAreBulgarian()
 {
+    QFETCH(QString, control);
+    QFETCH(QStringList, menu);
     WindowDriver driver;
-    const std::unique_ptr<QMenu> menu(driver.field(0)->createStandardContextMenu());
+    QWidget *widget = driver.control(control.toLatin1().constData());
+    std::unique_ptr<QMenu> shown;
+    if (auto *field = qobject_cast<QLineEdit *>(widget))
+        shown.reset(field->createStandardContextMenu());
+    else if (auto *statement = qobject_cast<QPlainTextEdit *>(widget))
+        shown.reset(statement->createStandardContextMenu());
+    QVERIFY(shown);
     QStringList texts;
-    for (const QAction *action : menu->actions())
+    for (const QAction *action : shown->actions())
         if (!action->isSeparator())
             texts << action->text().section(QLatin1Char('\t'), 0, 0);
-    QCOMPARE(texts, (QStringList{"&Отмяна", "По&втаряне", "&Изрязване", "&Копиране", "&Поставяне",
-                                 "Изтриване", "Избиране на всичко"}));
+    QCOMPARE(texts, menu);
 }
 
 // Only a press holds the form's lines back; no line may wait unseen for a press to come.

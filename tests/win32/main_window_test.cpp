@@ -5,6 +5,7 @@
 #include "rules.h"
 #include "utf16.h"
 
+#include <imm.h>
 #include <oleacc.h>
 #include <windowsx.h>
 
@@ -251,6 +252,20 @@ protected:
         Type(field, text);
     }
 
+    bool SetClipboardText(std::wstring_view text)
+    {
+        if (!OpenClipboard(window.Handle()))
+            return false;
+        EmptyClipboard();
+        const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+        const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+        std::memcpy(GlobalLock(memory), text.data(), text.size() * sizeof(wchar_t));
+        GlobalUnlock(memory);
+        const bool set = SetClipboardData(CF_UNICODETEXT, memory);
+        CloseClipboard();
+        return set;
+    }
+
     void Click(int command1Index)
     {
         SendMessageW(Control("Command1", command1Index), BM_CLICK, 0, 0);
@@ -302,19 +317,100 @@ TEST_F(MainWindowTest, PastingIntoAFieldKeepsTheFirstFourCharacters)
 {
     for (int index : {0, 1, 2}) {
         SCOPED_TRACE(index);
-        ASSERT_TRUE(OpenClipboard(window.Handle()));
-        EmptyClipboard();
-        const std::wstring pasted = L"123456";
-        const std::size_t bytes = (pasted.size() + 1) * sizeof(wchar_t);
-        const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-        std::memcpy(GlobalLock(memory), pasted.c_str(), bytes);
-        GlobalUnlock(memory);
-        ASSERT_TRUE(SetClipboardData(CF_UNICODETEXT, memory));
-        CloseClipboard();
-
+        ASSERT_TRUE(SetClipboardText(L"123456"));
         Deliver(Field(index), WM_PASTE, 0);
         EXPECT_EQ(WindowText(Field(index)), L"1234");
     }
+}
+
+TEST_F(MainWindowTest, PasteKeepsTheFirstLineOfWholeCharactersThatFit)
+{
+    static const struct {
+        const char *description;
+        std::wstring typed;
+        int selectionStart;
+        int selectionEnd;
+        std::wstring pasted;
+        std::wstring expected;
+    } cases[] = {
+        {"line feed", L"", 0, 0, L"1\n2", L"1"},
+        {"carriage return, line feed", L"", 0, 0, L"1\r\n2", L"1"},
+        {"line feed after the cursor", L"12", 2, 2, L"3\n", L"123"},
+        {"tab", L"", 0, 0, L"1\t2", L"1 2"},
+        {"emoji past the limit", L"", 0, 0, L"123😀", L"123"},
+        {"joined emoji", L"", 0, 0, L"1👨‍👩‍👧", L"1"},
+        {"emoji with room", L"12", 2, 2, L"😀9", L"12😀"},
+        {"flag without room", L"12", 2, 2, L"🇧🇬", L"12"},
+        {"breve without room", L"123", 3, 3, L"и\u0306", L"123"},
+        {"breve with room", L"12", 2, 2, L"и\u0306и\u0306", L"12и\u0306"},
+        {"into a selection", L"1234", 1, 3, L"abcdef", L"1ab4"},
+        {"at the cursor of a full field", L"1234", 4, 4, L"x", L"1234"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.description);
+        SetWindowTextW(Field(0), c.typed.c_str());
+        Edit_SetSel(Field(0), c.selectionStart, c.selectionEnd);
+        ASSERT_TRUE(SetClipboardText(c.pasted));
+        Deliver(Field(0), WM_PASTE, 0);
+        EXPECT_EQ(WindowText(Field(0)), c.expected);
+    }
+}
+
+// Ctrl+V and Shift+Insert reach the edit control as keys, not as WM_PASTE.
+TEST_F(MainWindowTest, PasteByKeyKeepsWhatAPasteKeeps)
+{
+    ASSERT_TRUE(SetClipboardText(L"123😀"));
+    SetFocus(Field(0));
+    Deliver(Field(0), WM_CHAR, 'V' - '@');
+    EXPECT_EQ(WindowText(Field(0)), L"123");
+
+    SetFocus(Field(1));
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    Deliver(Field(1), WM_KEYDOWN, VK_INSERT);
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(WindowText(Field(1)), L"123");
+}
+
+TEST_F(MainWindowTest, TypedCharacterOfTwoHalvesGoesInWholeOrNotAtAll)
+{
+    TypeOver(Field(0), L"123😀");
+    EXPECT_EQ(WindowText(Field(0)), L"123");
+    TypeOver(Field(0), L"12😀");
+    EXPECT_EQ(WindowText(Field(0)), L"12😀");
+}
+
+// An emoji picker or an input method for another script commits its text as a result string.
+TEST_F(MainWindowTest, InputMethodResultKeepsWhatAPasteKeeps)
+{
+    SetFocus(Field(0));
+    const HIMC context = ImmGetContext(Field(0));
+    ASSERT_TRUE(context);
+    std::wstring composed = L"123😀";
+    const auto bytes = static_cast<DWORD>(composed.size() * sizeof(wchar_t));
+    EXPECT_TRUE(ImmSetCompositionStringW(context, SCS_SETSTR, composed.data(), bytes, nullptr, 0));
+    EXPECT_TRUE(ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
+    ImmReleaseContext(Field(0), context);
+    Pump();
+    EXPECT_EQ(WindowText(Field(0)), L"123");
+}
+
+// What another program or a screen reader's command inserts is held to the same rule.
+TEST_F(MainWindowTest, ReplacingTheSelectionKeepsWhatAPasteKeeps)
+{
+    SendMessageW(Field(0), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"1\n2"));
+    EXPECT_EQ(WindowText(Field(0)), L"1");
+}
+
+TEST_F(MainWindowTest, LockedFieldRefusesAPaste)
+{
+    window.SetLocked(2, true);
+    ASSERT_TRUE(SetClipboardText(L"12"));
+    Deliver(Field(2), WM_PASTE, 0);
+    EXPECT_EQ(WindowText(Field(2)), L"");
 }
 
 TEST_F(MainWindowTest, StatementBoxRefusesTyping)

@@ -6,14 +6,10 @@
 #include "rules.h"
 #include "typinglimit.h"
 
-#include "build_settings.h"
-
-#include <QAccessibleWidget>
-#include <QApplication>
 #include <QDir>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -23,9 +19,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
-#include <QTranslator>
 
 #include <algorithm>
+#include <future>
 #include <utility>
 
 namespace {
@@ -69,14 +65,26 @@ QString ButtonStyle(layout::Rgb rgb)
              Colour(rules::TextOnFill).name());
 }
 
-// The window icon in every size the program carries: icons/<name>-<size>.png.
-QIcon WindowIcon()
+// The window icon's pictures in every size the program carries, icons/<name>-<size>.png. They are
+// read as the PNG files they are: left to guess, Qt would load every image format plugin to ask.
+QList<QImage> IconPictures()
 {
-    QIcon icon;
+    QList<QImage> pictures;
     const QString name = FromUtf8(layout::MainWindow.iconName);
     const QDir icons(QStringLiteral(":/icons"), name + QStringLiteral("-*.png"));
-    for (const QString &file : icons.entryList())
-        icon.addFile(icons.filePath(file));
+    for (const QString &file : icons.entryList()) {
+        QImageReader png(icons.filePath(file), "png");
+        png.setAutoDetectImageFormat(false);
+        pictures.append(png.read());
+    }
+    return pictures;
+}
+
+QIcon IconOf(const QList<QImage> &pictures)
+{
+    QIcon icon;
+    for (const QImage &picture : pictures)
+        icon.addPixmap(QPixmap::fromImage(picture));
     return icon;
 }
 
@@ -126,38 +134,15 @@ int LineRoom(const QListWidget *list)
            2 * (itemMargin + InkMargin);
 }
 
-// A plain widget is announced as a filler; this one is the program's top-level window.
-QAccessibleInterface *AccessibleWindow(const QString &className, QObject *object)
-{
-    if (className == QLatin1String(MainWindow::staticMetaObject.className()) &&
-        object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
-}
-
-// Once per program, before the first window exists.
-bool JoinTheDesktop()
-{
-    // The whole window is Bulgarian, so Qt's own texts (a message's button, a field's context
-    // menu) are too, whatever the session's language.
-    auto *qtTexts = new QTranslator(QCoreApplication::instance());
-    if (qtTexts->load(QLocale(QLocale::Bulgarian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qtTexts);
-    // Docks and task switchers find the launcher, its name and icon by the desktop entry's name:
-    // it becomes the Wayland app id.
-    QGuiApplication::setDesktopFileName(QStringLiteral(TORVANE_APP_ID));
-    QAccessible::installFactory(AccessibleWindow);
-    return true;
-}
-
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
 {
-    [[maybe_unused]] static const bool joined = JoinTheDesktop();
+    // Decoding the icon's pictures costs about as much as building the controls without their
+    // fonts: it runs beside them, on a thread of its own where one can be had.
+    std::future<QList<QImage>> iconPictures =
+        std::async(std::launch::async | std::launch::deferred, IconPictures);
     setWindowTitle(FromUtf8(layout::MainWindow.caption));
-    setWindowIcon(WindowIcon());
     setFont(WindowFont());
     setFixedSize(Pixels(layout::MainWindow.clientWidth), Pixels(layout::MainWindow.clientHeight));
     // No maximise box on a window of fixed size, as on Windows.
@@ -170,6 +155,7 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
     giveLabelsTheirFields();
     orderFocus();
     form_.Form_Load();
+    setWindowIcon(IconOf(iconPictures.get()));
 }
 
 void MainWindow::createControl(const layout::Control &control)

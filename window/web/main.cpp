@@ -31,10 +31,4 @@ int main()
         ShowStartFailure();
         return 1;
     }
-
-    // Keeps the site for use without a network. Browsers offer service workers only on
-    // secure origins (https, or http on this machine's own address).
-    const val navigator = val::global("navigator");
-    if (!navigator["serviceWorker"].isUndefined())
-        navigator["serviceWorker"].call<val>("register", std::string("sw.js"));
 }

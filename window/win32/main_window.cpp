@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "accessible_name.h"
+#include "field_input.h"
 #include "press.h"
 #include "resource_ids.h"
 #include "rules.h"
@@ -353,6 +354,11 @@ bool MainWindow::CreateControls()
         }
         if (control.typingLimit > 0)
             Edit_LimitText(child, control.typingLimit);
+        if (control.kind == layout::Kind::SingleLineText &&
+            !KeepWhatAFieldKeeps(child, control.typingLimit)) {
+            creationError_ = GetLastError();
+            return false;
+        }
         controls_[position] = child;
     }
     return true;
