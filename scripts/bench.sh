@@ -4,7 +4,7 @@
 # and against one showing a single label, and one press of «Изчисли» against the plain list
 # insertions it makes. Windows, cross-built into build-bench-windows/ and run under Wine: the
 # same press on the Win32 window against the same insertions into its list, for the 64-bit and
-# the 32-bit program (build-bench-windows-x86/, 32-bit prefix). Web, the site built
+# the 32-bit program (build-bench-windows-x86/, in a 32-bit prefix). Web, the site built
 # in build-bench-web/ and run in headless Chromium (bench/web/web_bench.mjs): what a first visit
 # downloads, the start-up against the same window as static HTML, and a press against plain DOM
 # insertions of its lines.
@@ -17,19 +17,17 @@ cd "$(dirname "$0")/.."
 
 pairs=${1:-20}
 parts=${2:-desktop windows web}
-. scripts/install-missing.sh
+. scripts/common.sh
 
 bench_desktop() {
     local build=build-bench
-    install_missing cmake make g++ pkg-config qt6-base-dev qt6-l10n-tools fonts-liberation libgl-dev libgtest-dev \
-        libbenchmark-dev libx11-dev libxdamage-dev xvfb xauth valgrind
+    install_missing "${native_packages[@]}" libbenchmark-dev libx11-dev libxdamage-dev valgrind
 
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTORVANE_BENCH=ON
-    cmake --build "$build" -j "$(nproc)" \
+    cmake --preset native -B "$build" -DTORVANE_WERROR=OFF -DTORVANE_BENCH=ON
+    cmake --build "$build" -j "$jobs" \
         --target torvane empty_window label_window startup_bench click_bench
 
     . scripts/xvfb.sh
-    trap stop_xvfb EXIT
     start_xvfb
 
     for yardstick in empty_window label_window; do
@@ -65,23 +63,19 @@ bench_desktop() {
 }
 
 bench_windows() {
-    add_architecture i386
-    install_missing cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 \
-        wine32:i386 xvfb xauth
     . scripts/wine-session.sh
     # The 64-bit program, then the 32-bit one in a 32-bit prefix: each against its own insertions.
-    for windows_arch in x64 x86; do
+    for windows_preset in windows-x64 windows-x86; do
         windows_build=build-bench-windows # its own tree and Wine prefix
-        if [ "$windows_arch" = x86 ]; then windows_build=build-bench-windows-x86; fi
-        cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$(windows_toolchain)" \
-            -DCMAKE_BUILD_TYPE=Release -DTORVANE_BENCH=ON -DTORVANE_TESTS=OFF
-        cmake --build "$windows_build" -j "$(nproc)" --target press_bench_win32
+        if [ "$windows_preset" = windows-x86 ]; then windows_build=build-bench-windows-x86; fi
+        cmake --preset "$windows_preset" -B "$windows_build" -DCMAKE_BUILD_TYPE=Release \
+            -DTORVANE_WERROR=OFF -DTORVANE_BENCH=ON -DTORVANE_TESTS=OFF
+        cmake --build "$windows_build" -j "$jobs" --target press_bench_win32
 
-        trap stop_wine_session EXIT
         start_xvfb
         start_wine
         echo
-        echo "$windows_arch:"
+        echo "$windows_preset:"
         wine "$windows_build/bench/press_bench_win32.exe"
         stop_wine_session
     done

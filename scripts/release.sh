@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 
 work=$(realpath -m "${1:-build-release}")
 dist=$(realpath -m "${2:-dist}")
-jobs=$(nproc)
+. scripts/common.sh
+install_missing "${native_packages[@]}" "${release_packages[@]}"
 
 umask 022
 export LC_ALL=C.UTF-8 TZ=UTC
@@ -30,19 +31,14 @@ touch_all() { # folder: every entry gets the commit's time
     find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 }
 
-cache_value() { # tree, variable
-    sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
-}
-
 build_deb() {
     # Debian's own hardening: stack protector, fortify, relro and bindnow (PIE is the default).
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all
     local cxxflags ldflags
     cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
     ldflags=$(dpkg-buildflags --get LDFLAGS)
-    cmake -S src -B native -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-        -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
-        -DTORVANE_QT=ON -DTORVANE_TESTS=OFF -DTORVANE_WERROR=ON
+    cmake -S src --preset native -B native -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+        -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DTORVANE_TESTS=OFF
     cmake --build native -j "$jobs"
 
     local root=$work/deb doc=$work/deb/usr/share/doc/torvane
@@ -64,11 +60,9 @@ build_deb() {
     dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$root" "$dist"
 }
 
-build_windows() { # toolchain file, tree, zip name (win64, win32), MSI name (x64, x86)
-    cmake -S src -B "$2" -DCMAKE_TOOLCHAIN_FILE="$work/src/cmake/$1" \
-        -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=." \
-        -DCMAKE_EXE_LINKER_FLAGS="-Wl,--no-insert-timestamp" \
-        -DTORVANE_TESTS=OFF -DTORVANE_WERROR=ON
+build_windows() { # preset (windows-x64, windows-x86), tree, zip name (win64, win32), MSI name
+    cmake -S src --preset "$1" -B "$2" -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=." \
+        -DCMAKE_EXE_LINKER_FLAGS="-Wl,--no-insert-timestamp" -DTORVANE_TESTS=OFF
     cmake --build "$2" -j "$jobs"
 
     local root=$work/zip-$3 version
@@ -90,8 +84,8 @@ build_web() {
 }
 
 build_deb
-build_windows mingw-w64-x86_64.cmake windows win64 x64
-build_windows mingw-w64-i686.cmake windows-x86 win32 x86
+build_windows windows-x64 windows win64 x64
+build_windows windows-x86 windows-x86 win32 x86
 build_web
 
 cd "$dist"

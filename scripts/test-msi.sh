@@ -12,16 +12,15 @@
 #   scripts/test-msi.sh [tree] [x64|x86]    defaults: build-msi x64
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/install-missing.sh
-add_architecture i386
-install_missing cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 \
-    wine32:i386 xvfb xauth xdotool wixl msitools faketime
-source scripts/wine-session.sh
+. scripts/common.sh
+install_missing xdotool wixl msitools faketime
+windows_arch=${2:-x64}
+windows_preset=windows-$windows_arch
+wine_arch=win64
+. scripts/wine-session.sh
 
 windows_build=${1:-build-msi}
-windows_arch=${2:-x64}
-wine_arch=win64
-caption_text="Информатика - целочислени частно и остатък"
+caption_text=$TORVANE_CAPTION
 # A 32-bit package goes into the 32-bit Program Files and registry view of a 64-bit Windows.
 if [ "$windows_arch" = x86 ]; then
     program_files="Program Files (x86)"
@@ -36,30 +35,14 @@ else
 fi
 apps_entries="HKLM\\$software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 
-fail() {
-    echo "test-msi: $*" >&2
-    exit 1
-}
-
-cache_value() { # variable
-    sed -n "s/^$1:[A-Z]*=//p" "$windows_build/CMakeCache.txt"
-}
-
 msi_property() { # package, property
     msiinfo export "$1" Property | tr -d '\r' | sed -n "s/^$2\t//p"
 }
 
-program_pid=""
-stop() {
-    if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
-    stop_wine_session
-}
-trap stop EXIT
-
 started=$(date +%s)
 build_windows -DTORVANE_TESTS=OFF >/dev/null
-version=$(cache_value CMAKE_PROJECT_VERSION)
-publisher=$(cache_value TORVANE_PUBLISHER_URL)
+version=$(cache_value "$windows_build" CMAKE_PROJECT_VERSION)
+publisher=$(cache_value "$windows_build" TORVANE_PUBLISHER_URL)
 work="$PWD/$windows_build/msi-test"
 rm -rf "$work"
 mkdir -p "$work"
@@ -207,6 +190,7 @@ echo "Installed: the program, the licence, the shortcut and one entry in Apps & 
 
 wine "$installed_exe" &
 program_pid=$!
+stop_on_exit $program_pid
 window=$(timeout 60 xdotool search --sync --onlyvisible --name "$caption_text" | head -n 1) ||
     fail "the installed program showed no window within 60 s"
 caption=$(xdotool getwindowname "$window")
@@ -214,7 +198,6 @@ caption=$(xdotool getwindowname "$window")
 echo "The installed program shows its window: \"$caption\""
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
-program_pid=""
 
 msiexec /i "$msi" || fail "installing the same package again ended with $?"
 check_installed "$version" "$product_code"

@@ -1,26 +1,20 @@
-# Sourced by the scripts that run Torvane.exe under Wine: builds the Windows tree, starts a
-# private X display and a private Wine prefix inside it, and stops both again on exit.
+# Sourced by the scripts that run Torvane.exe under Wine, after scripts/common.sh: installs
+# mingw-w64 and Wine, builds the Windows tree, starts a private X display and a private Wine
+# prefix inside it, and stops both again when the script ends.
 # shellcheck shell=bash
 
-windows_build=build-windows
-# x64, or x86 for the 32-bit program (i686).
-windows_arch=x64
-# The Wine prefix's: win64, or win32 for a 32-bit Windows; by default that of windows_arch.
-wine_arch=""
-
-# The mingw-w64 toolchain file and the Wine prefix architecture for windows_arch.
-windows_toolchain() {
-    case $windows_arch in
-    x64) echo cmake/mingw-w64-x86_64.cmake ;;
-    x86) echo cmake/mingw-w64-i686.cmake ;;
-    *) echo "unknown Windows architecture $windows_arch" >&2 && return 1 ;;
-    esac
-}
+# Wine's 32-bit side (wine32) runs the 32-bit program, in a 32-bit prefix or in a 64-bit one.
+add_architecture i386
+install_missing cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest \
+    wine wine64 wine32:i386 xvfb xauth
+# The preset and tree, unless the script names others before it sources this file:
+# windows-x64, or windows-x86 for the 32-bit program (i686).
+windows_preset=${windows_preset:-windows-x64}
+windows_build=${windows_build:-build-windows}
 
 build_windows() { # further cache settings...
-    cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$(windows_toolchain)" \
-        -DCMAKE_BUILD_TYPE=MinSizeRel -DTORVANE_WERROR=ON "$@"
-    cmake --build "$windows_build" -j "$(nproc)"
+    cmake --preset "$windows_preset" -B "$windows_build" "$@"
+    cmake --build "$windows_build" -j "$jobs"
 }
 
 source scripts/xvfb.sh
@@ -38,10 +32,13 @@ stop_wine_session() {
 }
 
 start_wine() {
+    on_exit stop_wine_session
     export WINEPREFIX="$PWD/$windows_build/wine-prefix"
-    if [ -n "$wine_arch" ]; then
+    # A 32-bit Windows for the 32-bit program, unless the script sets wine_arch=win64 to run it
+    # on a 64-bit one.
+    if [ -n "${wine_arch:-}" ]; then
         export WINEARCH=$wine_arch
-    elif [ "$windows_arch" = x86 ]; then
+    elif [ "$windows_preset" = windows-x86 ]; then
         export WINEARCH=win32
     else
         export WINEARCH=win64

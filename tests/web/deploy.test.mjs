@@ -222,14 +222,17 @@ test("a module cut short while the worker keeps the site is not kept", async () 
     }
 });
 
+function cutInHalf(dir, name) {
+    const file = path.join(dir, name);
+    const bytes = readFileSync(file);
+    writeFileSync(file, bytes.subarray(0, bytes.length / 2));
+}
+
 const failures = [
     {folder: "wasm-missing", file: "torvane.wasm", spoil: (dir) => rmSync(path.join(dir, "torvane.wasm"))},
     {folder: "js-missing", file: "torvane.js", spoil: (dir) => rmSync(path.join(dir, "torvane.js"))},
-    {folder: "wasm-damaged", file: "torvane.wasm", spoil(dir) {
-        const module = path.join(dir, "torvane.wasm");
-        const bytes = readFileSync(module);
-        writeFileSync(module, bytes.subarray(0, bytes.length / 2));
-    }},
+    {folder: "wasm-damaged", file: "torvane.wasm", spoil: (dir) => cutInHalf(dir, "torvane.wasm")},
+    {folder: "js-damaged", file: "torvane.js", spoil: (dir) => cutInHalf(dir, "torvane.js")},
     // Sent as text under nosniff, the glue is refused by the browser.
     {folder: "js-refused", file: "torvane.js", spoil: () => undefined},
 ];
