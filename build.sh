@@ -14,7 +14,8 @@ test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14 libc++-14-dev libc
     googletest emscripten g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386
     x11-utils
     desktop-file-utils appstream dpkg-dev file xdotool unzip wixl msitools faketime python3 nodejs
-    chromium weston fonts-dejavu-core lintian diffoscope-minimal debootstrap imagemagick)
+    chromium weston fonts-dejavu-core lintian diffoscope-minimal debootstrap imagemagick
+    orca at-spi2-core dbus-daemon openbox)
 
 build_native() {
     cmake --preset native
@@ -64,6 +65,8 @@ test_linux_and_web() {
     timed test_native
     # The Qt window's tests again on an X server and on a Wayland compositor, from build/.
     timed scripts/test-x11.sh build
+    # What the screen reader Orca says while the window is worked by keyboard, from build/.
+    timed scripts/test-orca.sh build
     timed scripts/test-wayland.sh build
     timed scripts/test-libcxx.sh
     timed scripts/test-wasm.sh
@@ -83,8 +86,12 @@ test_msis() {
     return "$status"
 }
 
-# The Windows parts under Wine, then the sanitizers and the fuzzers.
+# The minimal Debian tree for the package test, the Windows parts under Wine, then the
+# sanitizers and the fuzzers.
 test_windows_and_checks() {
+    # Mostly a download: made here, the minimal Debian tree is ready when the release part of
+    # the other lane needs it.
+    timed scripts/test-minimal-install.sh --prepare
     timed scripts/test-windows.sh
     timed test_msis
     timed scripts/test-sanitized.sh

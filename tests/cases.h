@@ -11,13 +11,16 @@
 #include <vector>
 
 // The window's behaviour as every front end must show it, as a user drives it: each case is a
-// few steps and what the window shows after them. tests/case_runner.h runs a case through a
-// front end's driver (Qt, Win32); tests/web/ gets the same table as JSON (case_table.cpp).
+// few steps and what the window shows after them. cases::Run (case_runner.h) runs a case through
+// a front end's driver: tests/qt/case_test.cpp, WindowCaseTest in tests/win32/. The browser
+// tests get the same table as JSON from tests/web/layout_table.cpp and run it in
+// tests/web/cases.mjs.
 //
-// Adding a case: append a row below. Adding a kind of expectation (for instance what is
-// announced, or what is copied): a member of Case that is empty when a row does not check it,
-// its check in RunCase and in tests/web/cases.mjs, and its line in case_table.cpp. A new kind of
-// step: an Action, its call in RunCase, and a method in each driver.
+// Adding a case: a row in Table(), with its expectations written out, never asked of the rules
+// they check. Adding a kind of expectation (what is announced, what is copied): a member of Case
+// that stays empty where a row does not check it, a method of Driver that reads it, its check
+// in Run and in cases.mjs, and its key in layout_table.cpp's Json(Case). A kind of step: an
+// Action, its call in Run and in cases.mjs, its name in layout_table.cpp, a method per driver.
 namespace cases {
 
 enum class Action {

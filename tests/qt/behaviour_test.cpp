@@ -174,7 +174,7 @@ void BehaviourTest::qtOwnTextsAreBulgarian()
 // Only a press holds the form's lines back; no line may wait unseen for a press to come.
 void BehaviourTest::aLineAddedOutsideAPressIsShownAtOnce()
 {
-    auto owned = std::make_unique<LineAddedOutsideAPressWindow>();
+    auto owned = NewWindow<LineAddedOutsideAPressWindow>();
     LineAddedOutsideAPressWindow *window = owned.get();
     WindowDriver driver(std::move(owned));
     window->addLine(" 3 =  2* 1 +  1");

@@ -1,5 +1,6 @@
 #include "web_window.h"
 
+#include "announcement.h"
 #include "layout.h"
 #include "press.h"
 #include "rules.h"
@@ -113,6 +114,7 @@ WebWindow::WebWindow()
     for (const layout::Control *control : rules::ReadingOrder())
         createControl(*control);
     createFailureDialog();
+    createAnnouncer();
 
     form_.Form_Load();
     document_.call<val>("getElementById", rules::Name(*layout::FocusOrder().front()))
@@ -162,6 +164,9 @@ void WebWindow::createControl(const layout::Control &control)
         element = Create("button");
         element.set("type", std::string("button"));
         element.set("textContent", text);
+        // Marked as a dialog marks its default button; the style moves the mark to a focused one.
+        if (control.index == Torvane::CalculateButton)
+            element["classList"].call<void>("add", std::string("default"));
         break;
     case layout::Kind::Label:
         if (rules::IsTitle(control)) {
@@ -175,7 +180,7 @@ void WebWindow::createControl(const layout::Control &control)
     }
 
     element.set("id", id);
-    element.set("className", std::string("control"));
+    element["classList"].call<void>("add", std::string("control"));
     SetStyle(element, "left", Length(control.left));
     SetStyle(element, "top", Length(control.top));
     SetStyle(element, "width", Length(control.width));
@@ -235,11 +240,35 @@ void WebWindow::createFailureDialog()
     window_.call<void>("append", failureDialog_);
 }
 
+// A polite live region, in the page from the start: screen readers watch only regions that
+// were there before their text changed.
+void WebWindow::createAnnouncer()
+{
+    announcer_ = Create("div");
+    announcer_.set("id", std::string("announcement"));
+    SetAttribute(announcer_, "role", "status");
+    window_.call<void>("append", announcer_);
+}
+
+// Always a new text node: setting textContent to the text it already has changes nothing, and
+// the second «Общо: 4» in a row would go unheard.
+void WebWindow::announce(const std::string &text)
+{
+    if (text.empty())
+        announcer_.call<void>("replaceChildren");
+    else
+        announcer_.call<void>("replaceChildren", document_.call<val>("createTextNode", text));
+}
+
 void WebWindow::pressButton(std::int16_t index)
 {
     const std::string_view failure = PressCommand1(form_, index);
-    if (failure.empty())
+    announce(Announcement(form_, index, failure));
+    if (failure.empty()) {
+        // A screen reader entering the list reads its current line: the first one.
+        selectLine(0, false);
         return;
+    }
     failureMessage_.set("textContent", std::string(failure));
     failureDialog_.call<void>("showModal");
 }
@@ -251,7 +280,7 @@ EM_BOOL WebWindow::OnButtonClick(int, const EmscriptenMouseEvent *, void *button
     return EM_FALSE;
 }
 
-void WebWindow::selectLine(int line)
+void WebWindow::selectLine(int line, bool scrollToIt)
 {
     if (lineCount_ == 0)
         return;
@@ -266,6 +295,8 @@ void WebWindow::selectLine(int line)
     val option = children[line];
     SetAttribute(option, "aria-selected", "true");
     SetAttribute(list1_, "aria-activedescendant", option["id"].as<std::string>());
+    if (!scrollToIt)
+        return;
     val nearest = val::object();
     nearest.set("block", std::string("nearest"));
     option.call<void>("scrollIntoView", nearest);

@@ -29,8 +29,10 @@ private:
 
     void createControl(const layout::Control &control);
     void createFailureDialog();
+    void createAnnouncer();
+    void announce(const std::string &text);
     void pressButton(std::int16_t index);
-    void selectLine(int line);
+    void selectLine(int line, bool scrollToIt = true);
     bool moveSelection(const std::string &key);
     bool pressOnEnter(const std::string &key);
 
@@ -59,6 +61,7 @@ private:
     std::string listId_;
     emscripten::val failureDialog_ = emscripten::val::undefined();
     emscripten::val failureMessage_ = emscripten::val::undefined();
+    emscripten::val announcer_ = emscripten::val::undefined();
     std::array<Button, layout::ButtonCount> buttons_{};
     int lineCount_ = 0;
     int selectedLine_ = -1;
