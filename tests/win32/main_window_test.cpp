@@ -1217,6 +1217,14 @@ protected:
         return "";
     }
 
+    std::vector<std::string> TakeAnnouncements() override
+    {
+        std::vector<std::string> texts;
+        for (const std::wstring &text : std::exchange(announced, {}))
+            texts.push_back(Narrow(text));
+        return texts;
+    }
+
 private:
     HWND ControlWindow(const layout::Control &control) const
     {
