@@ -26,6 +26,8 @@ public:
     // Every message shown since the last call, in order; each was closed as a user does.
     virtual std::vector<std::string> TakeMessages() = 0;
     virtual std::string FocusedName() = 0; // rules::Name of the focused control, or ""
+    // Everything told to screen readers since the last call, in order.
+    virtual std::vector<std::string> TakeAnnouncements() = 0;
 };
 
 inline std::string Joined(const auto &texts)
@@ -40,6 +42,8 @@ inline std::string Joined(const auto &texts)
 inline std::vector<std::string> Run(Driver &driver, const Case &c)
 {
     std::vector<std::string> messages;
+    std::vector<std::string> announced;
+    driver.TakeAnnouncements(); // what the start told
     for (const Step &step : c.steps) {
         const layout::Control *target = rules::Named(step.target);
         if (!target)
@@ -67,6 +71,8 @@ inline std::vector<std::string> Run(Driver &driver, const Case &c)
         }
         for (std::string &message : driver.TakeMessages())
             messages.push_back(std::move(message));
+        for (std::string &announcement : driver.TakeAnnouncements())
+            announced.push_back(std::move(announcement));
     }
 
     std::vector<std::string> differences;
@@ -90,6 +96,8 @@ inline std::vector<std::string> Run(Driver &driver, const Case &c)
     for (Message message : c.messages)
         expectedMessages.emplace_back(Text(message));
     compare("messages", messages, expectedMessages);
+    if (c.announced)
+        compare("announced", announced, *c.announced);
     if (c.focused)
         compare("focus", std::vector<std::string>{driver.FocusedName()},
                 std::vector<std::string>{*c.focused});

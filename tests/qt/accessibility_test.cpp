@@ -135,6 +135,8 @@ void AccessibilityTest::everyPressIsAnnounced()
 
 void AccessibilityTest::enteringTheListReadsItsFirstLine()
 {
+    if (DisplayWithoutSeat())
+        QSKIP(NoSeat);
     WindowDriver driver;
     driver.type(0, QStringLiteral("100"));
     driver.type(1, QStringLiteral("200"));

@@ -233,6 +233,8 @@ void LookTest::buttonThatEnterPressesIsFramed()
 {
     QFETCH(QString, focus);
     QFETCH(QString, framed);
+    if (DisplayWithoutSeat())
+        QSKIP(NoSeat);
     WindowDriver driver;
     driver.control(focus.toLatin1().constData())->setFocus();
     const QImage image = driver.window->grab().toImage();

@@ -58,7 +58,19 @@ async function takeMessage(page) {
     return message;
 }
 
+// Every text the live region was given from now on, also the same one twice: each comes as a
+// new node.
+const listenToTheLiveRegion = (page) => page.$eval("[role=status]", (region) => {
+    window.announced = [];
+    new MutationObserver((records) => {
+        for (const record of records)
+            for (const node of record.addedNodes)
+                window.announced.push(node.textContent);
+    }).observe(region, {childList: true});
+});
+
 export async function runCase(page, c) {
+    await listenToTheLiveRegion(page);
     const messages = [];
     for (const step of c.steps) {
         await steps[step.action](page, step);
@@ -73,4 +85,6 @@ export async function runCase(page, c) {
     assert.deepEqual(messages, c.messages, "messages");
     if (c.focused)
         assert.equal(await focusedId(page), c.focused, "focus");
+    if (c.announced)
+        assert.deepEqual(await page.evaluate(() => window.announced), c.announced, "announced");
 }

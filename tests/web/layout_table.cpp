@@ -92,6 +92,7 @@ std::string Json(const cases::Case &c)
     json += ", \"messages\": " +
             JsonList(c.messages, [](cases::Message m) { return Json(cases::Text(m)); });
     json += ", \"focused\": " + (c.focused ? Json(*c.focused) : "null");
+    json += ", \"announced\": " + (c.announced ? JsonList(*c.announced, quoted) : "null");
     return json + "}";
 }
 
