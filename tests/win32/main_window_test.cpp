@@ -1504,10 +1504,22 @@ TEST(TorvaneExecutable, NamesEveryWindowFrom7To11AsSupported)
         DWORD elementCount;
         Element elements[8];
     } information{};
+    // The activation context that Windows makes from Torvane.exe's manifest as it starts it.
+    wchar_t program[MAX_PATH];
+    ASSERT_GT(GetFullPathNameW(L"Torvane.exe", MAX_PATH, program, nullptr), 0u);
+    ACTCTXW request{};
+    request.cbSize = sizeof request;
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.lpSource = program;
+    request.lpResourceName = CREATEPROCESS_MANIFEST_RESOURCE_ID;
+    const HANDLE context = CreateActCtxW(&request);
+    ASSERT_NE(context, INVALID_HANDLE_VALUE) << "run beside Torvane.exe";
     SIZE_T size = 0;
-    // No flags and no handle: the process's own activation context, from its manifest.
-    ASSERT_TRUE(QueryActCtxW(0, nullptr, nullptr, CompatibilityInformationInActivationContext,
-                             &information, sizeof information, &size));
+    const BOOL queried =
+        QueryActCtxW(0, context, nullptr, CompatibilityInformationInActivationContext, &information,
+                     sizeof information, &size);
+    ReleaseActCtx(context);
+    ASSERT_TRUE(queried);
     ASSERT_EQ(size, offsetof(Information, elements) + information.elementCount * sizeof(Element));
     const Element *elements = information.elements;
     for (const auto &c : cases) {
