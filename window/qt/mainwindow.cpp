@@ -166,8 +166,8 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
     setWindowIcon(IconOf(iconPictures.get()));
 }
 
-// QWidget's own destructor still moves the focus, and the application tells of it: by then
-// this window is no longer one to mark its buttons.
+// Closing the window moves the focus, and QWidget's destructor closes it: the focus change must
+// not call back into a window that is no longer whole.
 MainWindow::~MainWindow()
 {
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
