@@ -205,6 +205,10 @@ void AccessibilityTest::fieldTextIsOneRunOfAttributes()
     textOf->selection(0, &start, &end);
     QCOMPARE(textOf->text(start, end), text);
     QVERIFY(accessible->state().editable);
+
+    // What a screen reader's user sets goes through the typing limit, as typing does.
+    accessible->setText(QAccessible::Value, QStringLiteral("123456"));
+    QCOMPARE(driver.field(field)->text(), QStringLiteral("1234"));
 }
 
 QTEST_MAIN(AccessibilityTest)
