@@ -206,9 +206,10 @@ void AccessibilityTest::fieldTextIsOneRunOfAttributes()
     QCOMPARE(textOf->text(start, end), text);
     QVERIFY(accessible->state().editable);
 
-    // What a screen reader's user sets goes through the typing limit, as typing does.
+    // What a screen reader's user sets goes through the typing limit, as a paste does: what
+    // fits follows once the event loop runs.
     accessible->setText(QAccessible::Value, QStringLiteral("123456"));
-    QCOMPARE(driver.field(field)->text(), QStringLiteral("1234"));
+    QTRY_COMPARE(driver.field(field)->text(), QStringLiteral("1234"));
 }
 
 QTEST_MAIN(AccessibilityTest)
