@@ -11,7 +11,8 @@ cd "$(dirname "$0")"
 . scripts/common.sh
 
 test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14 libc++-14-dev libc++abi-14-dev
-    googletest emscripten g++-mingw-w64-x86-64-posix wine wine64 x11-utils
+    googletest emscripten g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386
+    x11-utils
     desktop-file-utils appstream dpkg-dev file xdotool unzip wixl msitools faketime python3 nodejs
     chromium weston fonts-dejavu-core lintian diffoscope-minimal debootstrap imagemagick
     orca at-spi2-core dbus-daemon openbox)
@@ -73,6 +74,18 @@ test_linux_and_web() {
     timed test_release
 }
 
+# The tests of the two MSIs side by side: each has its own tree, Wine prefix and display.
+test_msis() {
+    local log=build-logs/msi-x86.log pid status=0
+    scripts/test-msi.sh build-msi-x86 x86 >"$log" 2>&1 &
+    pid=$!
+    scripts/test-msi.sh build-msi x64 || status=$?
+    wait "$pid" || status=$?
+    echo "== The x86 MSI's test:"
+    cat "$log"
+    return "$status"
+}
+
 # The minimal Debian tree for the package test, the Windows parts under Wine, then the
 # sanitizers and the fuzzers.
 test_windows_and_checks() {
@@ -80,7 +93,7 @@ test_windows_and_checks() {
     # the other lane needs it.
     timed scripts/test-minimal-install.sh --prepare
     timed scripts/test-windows.sh
-    timed scripts/test-msi.sh
+    timed test_msis
     timed scripts/test-sanitized.sh
     timed scripts/fuzz.sh 60
 }
@@ -88,6 +101,7 @@ test_windows_and_checks() {
 # The two lanes share no build tree, display or Wine prefix, so they run side by side; the
 # second lane's output follows the first's.
 run_tests() {
+    add_architecture i386 # for wine32:i386
     install_missing "${native_packages[@]}" "${release_packages[@]}" "${test_packages[@]}"
     mkdir -p build-logs
     local start=$SECONDS lane_log=build-logs/windows-and-checks.log pid lane_pid status=0 lane_status=0

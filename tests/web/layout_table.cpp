@@ -20,14 +20,15 @@ std::string Json(std::string_view text)
         case '\\':
             quoted += "\\\\";
             break;
-        case '\r':
-            quoted += "\\r";
-            break;
-        case '\n':
-            quoted += "\\n";
-            break;
         default:
-            quoted += c;
+            if (static_cast<unsigned char>(c) < 0x20) {
+                constexpr char Hex[] = "0123456789abcdef";
+                quoted += "\\u00";
+                quoted += Hex[c >> 4];
+                quoted += Hex[c & 0xF];
+            } else {
+                quoted += c;
+            }
         }
     }
     return quoted + "\"";

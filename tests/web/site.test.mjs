@@ -217,6 +217,67 @@ describe("behaviour", () => {
 });
 
 describe("input", () => {
+    // The window's cases paste at a caret; a selection is replaced by what fits in its place.
+    test("a paste over a selection keeps what fits in its place", async () => {
+        const page = await start();
+        await current.context.overridePermissions(server.url, ["clipboard-read",
+                                                                "clipboard-sanitized-write"]);
+        await page.evaluate(() => navigator.clipboard.writeText("abcdef"));
+        await type(page, 0, "1234");
+        await page.$eval("#Text2_0", (field) => field.setSelectionRange(1, 3));
+        await page.keyboard.down("Control");
+        await page.keyboard.press("KeyV");
+        await page.keyboard.up("Control");
+        assert.equal((await fieldValues(page))[0], "1ab4");
+    });
+
+    test("what fits of a paste goes in as an edit that undo takes back", async () => {
+        const page = await start();
+        await current.context.overridePermissions(server.url, ["clipboard-read",
+                                                                "clipboard-sanitized-write"]);
+        await page.evaluate(() => navigator.clipboard.writeText("3456"));
+        await type(page, 0, "12");
+        // Moving the caret ends the typing, which undo would otherwise take back with the paste.
+        await page.keyboard.press("ArrowLeft");
+        await page.keyboard.press("ArrowRight");
+        await page.keyboard.down("Control");
+        await page.keyboard.press("KeyV");
+        assert.equal((await fieldValues(page))[0], "1234");
+        await page.keyboard.press("KeyZ");
+        await page.keyboard.up("Control");
+        assert.equal((await fieldValues(page))[0], "12");
+    });
+
+    test("a drop keeps the first line of what it brings, at the drop point", async () => {
+        const page = await start();
+        await type(page, 0, "12");
+        const box = await (await page.$("#Text2_0")).boundingBox();
+        const leftEdge = {x: box.x + 3, y: box.y + box.height / 2};
+        const dragged = {items: [{mimeType: "text/plain", data: "3\n4"}], dragOperationsMask: 1};
+        await page.mouse.dragEnter(leftEdge, dragged);
+        await page.mouse.dragOver(leftEdge, dragged);
+        await page.mouse.drop(leftEdge, dragged);
+        assert.equal((await fieldValues(page))[0], "312");
+    });
+
+    // An emoji picker or an input method for another script commits its text at the end.
+    const compositions = [
+        {name: "emoji past the limit", composed: "3😀", expected: "123"},
+        {name: "joined emoji", composed: "👨‍👩‍👧", expected: "12"},
+        {name: "what fits", composed: "34", expected: "1234"},
+    ];
+    for (const c of compositions) {
+        test(`an input method's text keeps what fits: ${c.name}`, async () => {
+            const page = await start();
+            await type(page, 0, "12");
+            await current.session.send("Input.imeSetComposition",
+                                       {text: c.composed, selectionStart: c.composed.length,
+                                        selectionEnd: c.composed.length});
+            await current.session.send("Input.insertText", {text: c.composed});
+            assert.equal((await fieldValues(page))[0], c.expected);
+        });
+    }
+
     test("the statement refuses typing but can be selected and copied", async () => {
         const page = await start();
         await current.context.overridePermissions(server.url, ["clipboard-read"]);

@@ -312,37 +312,14 @@ const std::vector<std::wstring> LinesFrom100To200 = {
     L" 195 =  14* 13 +  13",
 };
 
-TEST_F(MainWindowTest, PasteKeepsTheFirstLineOfWholeCharactersThatFit)
+// The window's cases paste at a caret; a selection is replaced by what fits in its place.
+TEST_F(MainWindowTest, PasteOverASelectionKeepsWhatFitsInItsPlace)
 {
-    static const struct {
-        const char *description;
-        std::wstring typed;
-        int selectionStart;
-        int selectionEnd;
-        std::wstring pasted;
-        std::wstring expected;
-    } cases[] = {
-        {"line feed", L"", 0, 0, L"1\n2", L"1"},
-        {"carriage return, line feed", L"", 0, 0, L"1\r\n2", L"1"},
-        {"line feed after the cursor", L"12", 2, 2, L"3\n", L"123"},
-        {"tab", L"", 0, 0, L"1\t2", L"1 2"},
-        {"emoji past the limit", L"", 0, 0, L"123😀", L"123"},
-        {"joined emoji", L"", 0, 0, L"1👨‍👩‍👧", L"1"},
-        {"emoji with room", L"12", 2, 2, L"😀9", L"12😀"},
-        {"flag without room", L"12", 2, 2, L"🇧🇬", L"12"},
-        {"breve without room", L"123", 3, 3, L"и\u0306", L"123"},
-        {"breve with room", L"12", 2, 2, L"и\u0306и\u0306", L"12и\u0306"},
-        {"into a selection", L"1234", 1, 3, L"abcdef", L"1ab4"},
-        {"at the cursor of a full field", L"1234", 4, 4, L"x", L"1234"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.description);
-        SetWindowTextW(Field(0), c.typed.c_str());
-        Edit_SetSel(Field(0), c.selectionStart, c.selectionEnd);
-        ASSERT_TRUE(SetClipboardText(c.pasted));
-        Deliver(Field(0), WM_PASTE, 0);
-        EXPECT_EQ(WindowText(Field(0)), c.expected);
-    }
+    SetWindowTextW(Field(0), L"1234");
+    Edit_SetSel(Field(0), 1, 3);
+    ASSERT_TRUE(SetClipboardText(L"abcdef"));
+    Deliver(Field(0), WM_PASTE, 0);
+    EXPECT_EQ(WindowText(Field(0)), L"1ab4");
 }
 
 // Ctrl+V and Shift+Insert reach the edit control as keys, not as WM_PASTE.
@@ -1522,10 +1499,22 @@ TEST(TorvaneExecutable, NamesEveryWindowFrom7To11AsSupported)
         DWORD elementCount;
         Element elements[8];
     } information{};
+    // The activation context that Windows makes from Torvane.exe's manifest as it starts it.
+    wchar_t program[MAX_PATH];
+    ASSERT_GT(GetFullPathNameW(L"Torvane.exe", MAX_PATH, program, nullptr), 0u);
+    ACTCTXW request{};
+    request.cbSize = sizeof request;
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.lpSource = program;
+    request.lpResourceName = CREATEPROCESS_MANIFEST_RESOURCE_ID;
+    const HANDLE context = CreateActCtxW(&request);
+    ASSERT_NE(context, INVALID_HANDLE_VALUE) << "run beside Torvane.exe";
     SIZE_T size = 0;
-    // No flags and no handle: the process's own activation context, from its manifest.
-    ASSERT_TRUE(QueryActCtxW(0, nullptr, nullptr, CompatibilityInformationInActivationContext,
-                             &information, sizeof information, &size));
+    const BOOL queried =
+        QueryActCtxW(0, context, nullptr, CompatibilityInformationInActivationContext, &information,
+                     sizeof information, &size);
+    ReleaseActCtx(context);
+    ASSERT_TRUE(queried);
     ASSERT_EQ(size, offsetof(Information, elements) + information.elementCount * sizeof(Element));
     const Element *elements = information.elements;
     for (const auto &c : cases) {

@@ -166,6 +166,13 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
     setWindowIcon(IconOf(iconPictures.get()));
 }
 
+// Closing the window moves the focus, and QWidget's destructor closes it: the focus change must
+// not call back into a window that is no longer whole.
+MainWindow::~MainWindow()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void MainWindow::createControl(const layout::Control &control)
 {
     QWidget *widget = nullptr;

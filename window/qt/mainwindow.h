@@ -21,6 +21,7 @@ class MainWindow : public QWidget, private Controls {
 
 public:
     explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

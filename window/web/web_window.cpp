@@ -1,6 +1,7 @@
 #include "web_window.h"
 
 #include "announcement.h"
+#include "field_input.h"
 #include "layout.h"
 #include "press.h"
 #include "rules.h"
@@ -132,8 +133,8 @@ void WebWindow::createControl(const layout::Control &control)
         element = Create("input");
         element.set("type", std::string("text"));
         element.set("value", text);
-        if (control.typingLimit > 0)
-            element.set("maxLength", control.typingLimit);
+        // Not maxlength: it cuts inside a character.
+        KeepWhatAFieldKeeps(element);
         element.set("readOnly", control.readOnly);
         // What the user types is not remembered by the browser either.
         element.set("autocomplete", std::string("off"));
@@ -375,7 +376,7 @@ std::string WebWindow::Text(int text2Index) const
 
 void WebWindow::SetText(int text2Index, const std::string &text)
 {
-    // maxlength binds only what the user types or pastes: the program's text is shown whole.
+    // Only what the user types, pastes, drops or composes is held to the typing limit.
     InThePage([&] { text2_.at(text2Index).set("value", text); });
 }
 
