@@ -165,9 +165,10 @@ describe("behaviour", () => {
     });
 
     // Only a script can set such texts. A field holds what a Qt line edit holds, 32767 UTF-16
-    // units (blanks are read as nothing); a longer text fails the press, however long it is.
+    // units (blanks are read as nothing); on a longer one, however long, typing is refused and
+    // a press fails.
     for (const c of [{length: 32767, refused: false}, {length: 32768, refused: true},
-                     {length: 2.5e6, refused: true}]) {
+                     {length: 3e6, refused: true}]) {
         test(`a script-set start of ${c.length} characters is ${c.refused ? "refused" : "read"}`,
              async () => {
             const page = await start();
@@ -175,6 +176,11 @@ describe("behaviour", () => {
             await page.$eval("#Text2_0", (field, length) => {
                 field.value = "100".padEnd(length);
             }, c.length);
+            if (c.refused) {
+                await page.focus("#Text2_0");
+                await page.keyboard.type("1");
+                assert.equal(await page.$eval("#Text2_0", (field) => field.value.length), c.length);
+            }
             await press(page, 0);
             const dialog = await page.$eval("#failure", (d) => ({open: d.open, text: d.innerText}));
             assert.equal(dialog.open, c.refused);

@@ -9,7 +9,6 @@
 #include <emscripten/em_js.h>
 
 #include <algorithm>
-#include <cstddef>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -21,11 +20,6 @@ namespace {
 
 constexpr int TwipsPerPixel = rules::TwipsPerStandardPixel;
 constexpr std::string_view FontFallbacks = "\"Liberation Serif\", \"Tinos\", serif";
-
-// Only a script can put a longer text into a field. Refused before it is copied into the module,
-// whose memory a few million characters fill, it fails the press as any other failure does.
-// A Qt line edit holds as many UTF-16 units, the unit of a page's string length.
-constexpr std::size_t FieldCapacity = 32767;
 
 // Every length is a multiple of --px, which shrinks below one pixel when the page is narrower
 // than the window, so that the whole window scales down uniformly.
@@ -378,10 +372,8 @@ std::string WebWindow::Text(int text2Index) const
 {
     val value = val::undefined();
     InThePage([&] { value = text2_.at(text2Index)["value"]; });
-    if (value["length"].as<std::size_t>() > FieldCapacity)
-        throw std::length_error("a field holds at most " + std::to_string(FieldCapacity) +
-                                " characters");
-    return value.as<std::string>();
+    // A press on a text no field holds fails as any other failed press does.
+    return WithinCapacity(value).as<std::string>();
 }
 
 void WebWindow::SetText(int text2Index, const std::string &text)
