@@ -17,7 +17,7 @@ release_packages=(g++-mingw-w64-x86-64-posix dpkg-dev zip wixl msitools emscript
 test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14 libc++-14-dev libc++abi-14-dev
     googletest emscripten g++-mingw-w64-x86-64-posix wine wine64 x11-utils
     desktop-file-utils appstream dpkg-dev file xdotool unzip wixl msitools faketime python3 nodejs
-    chromium weston fonts-dejavu-core lintian diffoscope-minimal)
+    chromium poppler-utils weston fonts-dejavu-core lintian diffoscope-minimal)
 
 build_native() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTORVANE_WERROR=ON -DTORVANE_QT=ON
