@@ -11,13 +11,14 @@ cd "$(dirname "$0")"
 jobs=$(nproc)
 . scripts/install-missing.sh
 
-native_packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev fonts-liberation
-    libgl-dev libfast-float-dev libfmt-dev qt6-translations-l10n qt6-wayland)
+native_packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev qt6-l10n-tools fonts-liberation
+    libgl-dev libfast-float-dev libfmt-dev unicode-data qt6-translations-l10n qt6-wayland)
 release_packages=(g++-mingw-w64-x86-64-posix dpkg-dev zip wixl msitools emscripten)
 test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14 libc++-14-dev libc++abi-14-dev
     googletest emscripten g++-mingw-w64-x86-64-posix wine wine64 x11-utils
     desktop-file-utils appstream dpkg-dev file xdotool unzip wixl msitools faketime python3 nodejs
-    chromium poppler-utils weston fonts-dejavu-core lintian diffoscope-minimal)
+    chromium poppler-utils weston fonts-dejavu-core lintian diffoscope-minimal debootstrap
+    imagemagick)
 
 build_native() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTORVANE_WERROR=ON -DTORVANE_QT=ON
@@ -48,10 +49,12 @@ serve_web() {
     exec python3 scripts/serve-web.py build-web/site 8000
 }
 
-# Two release builds, compared byte for byte, then the packages of the first one as users get them.
+# Two release builds, compared byte for byte, then the packages of the first one as users get them,
+# on this machine and in a minimal Debian 12.
 test_release() {
     scripts/test-release.sh build-release-test
     scripts/test-packages.sh build-release-test/first/dist build-release-test/first/work/native
+    scripts/test-minimal-install.sh build-release-test/first/dist/torvane_*.deb
 }
 
 # Runs one part of the test run and says how long it took.

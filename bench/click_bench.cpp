@@ -6,10 +6,12 @@
 // each ratio pairs equal repetitions.
 #include "fake_controls.h"
 #include "mainwindow.h"
+#include "startup.h"
 #include "statistics.h"
 #include "torvane.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -161,6 +163,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    JoinTheDesktop(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 
     MainWindow mainWindow;
     window = &mainWindow;

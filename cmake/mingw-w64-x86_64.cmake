@@ -1,20 +1,4 @@
-# Cross-builds the Windows program on Linux with mingw-w64 (posix thread model, so that
-# std::thread and friends work), and runs what it builds under Wine.
-set(CMAKE_SYSTEM_NAME Windows)
+# The 64-bit Windows program (x64): see mingw-w64.cmake.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
 set(mingw_prefix x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${mingw_prefix}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${mingw_prefix}-g++-posix)
-set(CMAKE_RC_COMPILER ${mingw_prefix}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${mingw_prefix})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-find_program(wine_program NAMES wine wine64)
-if(wine_program)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${wine_program})
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

@@ -9,10 +9,6 @@ include(${PROJECT_SOURCE_DIR}/cmake/changelog.cmake)
 string(REGEX REPLACE "^[A-Za-z][A-Za-z0-9+.-]*://([^/:]+).*$" "\\1" torvane_publisher_host
     "${TORVANE_PUBLISHER_URL}")
 set(torvane_app_id ${TORVANE_APP_ID})
-# AppStream names a developer by the reversed host name, as an application by its id.
-string(REPLACE "." ";" host_parts "${torvane_publisher_host}")
-list(REVERSE host_parts)
-list(JOIN host_parts "." torvane_developer_id)
 set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 set(resources_dir ${PROJECT_SOURCE_DIR}/resources)
 set(generated_dir ${PROJECT_BINARY_DIR}/generated)

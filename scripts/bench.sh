@@ -20,7 +20,7 @@ parts=${2:-desktop windows web}
 
 bench_desktop() {
     local build=build-bench
-    install_missing cmake make g++ pkg-config qt6-base-dev fonts-liberation libgl-dev libgtest-dev \
+    install_missing cmake make g++ pkg-config qt6-base-dev qt6-l10n-tools fonts-liberation libgl-dev libgtest-dev \
         libbenchmark-dev libx11-dev libxdamage-dev xvfb xauth valgrind
 
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTORVANE_BENCH=ON

@@ -17,3 +17,10 @@ install_missing() {
                 -o DPkg::Lock::Timeout=600 "$@"' install "${missing[@]}"
     fi
 }
+
+# add_architecture ARCH: lets apt install packages of another Debian architecture (Wine's
+# 32-bit side is wine32:i386); install_missing then updates the package lists.
+add_architecture() {
+    dpkg --print-foreign-architectures | grep -qx "$1" ||
+        $sudo flock /var/lock/torvane-apt.lock dpkg --add-architecture "$1"
+}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Packs a built site into Torvane-VERSION-web.tar.gz, ready for any static web host: the site's
-# files at the top, names sorted, owner 0/0 and one fixed time (SOURCE_DATE_EPOCH when set,
+# Packs a built site into Torvane-VERSION-web.tar.gz, ready for any static web host: one folder
+# Torvane-VERSION-web/ with the site's files, so that unpacking it in a web root replaces nothing
+# there; names sorted, owner 0/0 and one fixed time (SOURCE_DATE_EPOCH when set,
 # else the last commit's), so that the same site always gives the same archive.
 #   scripts/package-web.sh [web tree] [output folder]    defaults: build-web TREE/packages
 set -euo pipefail
@@ -14,9 +15,11 @@ epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
 output=${2:-$tree/packages}
 archive="$output/Torvane-$version-web.tar.gz"
 
+folder="Torvane-$version-web"
+
 mkdir -p "$output"
-mapfile -t entries < <(cd "$site" && ls -A)
 tar --create --format=gnu --sort=name --owner=0 --group=0 --numeric-owner \
-    --mtime="@$epoch" --mode='u=rwX,go=rX' --directory="$site" "${entries[@]}" |
+    --mtime="@$epoch" --mode='u=rwX,go=rX' --directory="$site" \
+    --transform="s,^\.,$folder," . |
     gzip -9 --no-name >"$archive"
 echo "Wrote $archive"

@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
 """Serves the web site on this machine only (127.0.0.1), with the headers a static host should
-send: the module as application/wasm and the page's Content-Security-Policy.
+send: the module as application/wasm and the page's Content-Security-Policy. It serves files of
+the site only: no folder listings, no symbolic link that leads out of the site, and a malformed
+path (a NUL byte) is answered 400.
 
     scripts/serve-web.py [SITE_DIR] [PORT]    defaults: build-web/site 8000; port 0 picks a free one
 
 Prints "Serving http://127.0.0.1:PORT/" once it accepts connections; runs until interrupted."""
 
 import functools
+import http
 import http.server
+import os
 import sys
+import urllib.parse
 
 POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'"
 
@@ -20,6 +25,23 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         ".webmanifest": "application/manifest+json",
         ".js": "text/javascript",
     }
+
+    def send_head(self):
+        if "\0" in urllib.parse.unquote(self.path):
+            self.send_error(http.HTTPStatus.BAD_REQUEST, "Malformed path")
+            return None
+        path = self.translate_path(self.path)
+        site = os.path.realpath(self.directory)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        if os.path.commonpath([site, os.path.realpath(path)]) != site:
+            self.send_error(http.HTTPStatus.NOT_FOUND, "File not found")
+            return None
+        return super().send_head()
+
+    def list_directory(self, path):
+        self.send_error(http.HTTPStatus.NOT_FOUND, "File not found")
+        return None
 
     def end_headers(self):
         self.send_header("Content-Security-Policy", POLICY)

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 build=build-libcxx
 . scripts/install-missing.sh
 install_missing cmake make clang-14 libc++-14-dev libc++abi-14-dev googletest libfast-float-dev \
-    libfmt-dev
+    libfmt-dev unicode-data
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTORVANE_WERROR=ON -DTORVANE_QT=OFF \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_CXX_FLAGS=-stdlib=libc++

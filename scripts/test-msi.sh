@@ -89,7 +89,9 @@ msiexec() { # /i or /x, package
 
 registry() { # key: its export as UTF-8 text
     local file="$work/export.reg"
-    wine reg export "$1" "$(winepath -w "$file")" /y >/dev/null 2>&1 || return 0
+    # The 64-bit view: where Wine's 32-bit side is installed, `wine reg` is the 32-bit reg.exe,
+    # which would read the 32-bit view and miss what a 64-bit package wrote.
+    wine reg export "$1" "$(winepath -w "$file")" /y /reg:64 >/dev/null 2>&1 || return 0
     iconv -f UTF-16 -t UTF-8 "$file" | tr -d '\r'
     rm -f "$file"
 }

@@ -4,7 +4,7 @@
 # entry and metainfo; it installs with apt without recommended packages, the installed
 # /usr/bin/torvane opens its window under Xvfb, and it removes again. The Windows zip:
 # Torvane.exe, the Bulgarian read-me and the licence, all at its top. The MSI and the web archive
-# carry the licence too.
+# carry the licence too; the web archive holds everything in its one folder.
 #   scripts/test-packages.sh [dist folder] [native release tree]
 #   defaults: dist build-release/native (the tree gives the expected version and publisher)
 set -euo pipefail
@@ -103,7 +103,11 @@ desktop_report=$(desktop-file-validate "$staged/usr/share/applications/$app_id.d
 [ -z "$desktop_report" ] || fail "desktop-file-validate: $desktop_report"
 echo "desktop-file-validate: no complaints"
 metainfo="$staged/usr/share/metainfo/$app_id.metainfo.xml"
-appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli rejects the metainfo"
+# Even a pedantic note fails: appstreamcli still exits 0 on those.
+appstream_report=$(appstreamcli validate --no-net --pedantic "$metainfo") ||
+    fail "appstreamcli rejects the metainfo: $appstream_report"
+! grep -qE '^[EWIP]: ' <<<"$appstream_report" || fail "appstreamcli: $appstream_report"
+echo "appstreamcli validate --pedantic: no complaints"
 grep -q "<release version=\"$version\" date=\"[0-9-]*\">" "$metainfo" ||
     fail "the metainfo has no dated release $version"
 grep -q "<description><p>" "$metainfo" || fail "the metainfo's release $version has no description"
@@ -114,6 +118,11 @@ $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-reco
 installed_here=yes
 [ "$(dpkg-query -W -f='${Version}' torvane)" = "$version" ] || fail "torvane $version is not installed"
 [ "$(dpkg-query -S /usr/bin/torvane | cut -d: -f1)" = torvane ] || fail "/usr/bin/torvane is not the package's"
+# Software centres read the installed metainfo through AppStream's pool, in a cache of its own here.
+appstream_details=$(appstreamcli get --details --no-cache --cachepath "$work/appstream-cache" "$app_id")
+grep -qF "$holder" <<<"$appstream_details" ||
+    fail "AppStream's pool names no developer $holder: $appstream_details"
+echo "AppStream's pool: $(grep -F "$holder" <<<"$appstream_details")"
 
 # The platform plugin the window needs must come with the package's dependencies alone, even on a
 # machine where the plugin's package happens to be installed already.
@@ -168,5 +177,12 @@ web="$dist/Torvane-$version-web.tar.gz"
 echo "== The licence in $msi and $web"
 msiextract -C "$work/msi" "$msi" >/dev/null
 tr -d '\r' <"$work/msi/Torvane/LICENSE.txt" | cmp -s - LICENSE || fail "the MSI's LICENSE.txt is not LICENSE"
-tar -xOzf "$web" LICENSE.txt | cmp -s - LICENSE || fail "the web archive's LICENSE.txt is not LICENSE"
+web_folder="Torvane-$version-web"
+tar -xOzf "$web" "$web_folder/LICENSE.txt" | cmp -s - LICENSE || fail "the web archive's LICENSE.txt is not LICENSE"
 echo "Both carry LICENSE"
+echo "== $web unpacks into $web_folder/ alone"
+web_entries=$(tar -tzf "$web")
+outside=$(grep -v "^$web_folder/" <<<"$web_entries" || true)
+[ -z "$outside" ] || fail "the web archive has entries outside $web_folder/: $outside"
+grep -qx "$web_folder/index.html" <<<"$web_entries" || fail "the web archive has no $web_folder/index.html"
+echo "All of it is in $web_folder/"

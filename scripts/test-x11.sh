@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Qt window's tests on an X server of their own, then starts the program there and
 # checks what a window manager and a dock read: the window class that the desktop entry's
-# StartupWMClass names, equal minimum and maximum sizes and no maximising, and the icon sizes.
+# StartupWMClass names, equal minimum and maximum sizes and no maximising, the icon sizes, and,
+# started without any locale, the legacy window name that tools search by.
 #   scripts/test-x11.sh [BUILD]      BUILD: a tree that ./build.sh test built (build/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,3 +50,19 @@ for size in 16 22 24 32 48 64 128 256; do
     [[ " $icons" == *" $size "* ]] || fail "the window icon has no $size px picture (it has: $icons)"
 done
 echo "On X11: window class $wm_class, fixed size $min, icon sizes $icons"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+
+# Started with no locale at all, the program must still write its legacy WM_NAME in a form that
+# tools decode (COMPOUND_TEXT or UTF-8, not the UTF-8 bytes typed as Latin-1 STRING), so that a
+# search by name, which reads WM_NAME, finds the window. The tools themselves read it as UTF-8.
+env -i DISPLAY="$DISPLAY" "$build/window/qt/torvane" 2>/dev/null &
+program_pid=$!
+window=$(timeout 20 xdotool search --sync --all --pid "$program_pid" --onlyvisible --class torvane |
+    head -n 1) || fail "the program started without a locale shows no window"
+wm_name=$(LC_ALL=C.UTF-8 xprop -id "$window" WM_NAME)
+[[ "$wm_name" =~ ^WM_NAME\((COMPOUND_TEXT|UTF8_STRING)\)\ =\ \".*Информатика ]] ||
+    fail "without a locale the window's WM_NAME is $wm_name"
+found=$(LC_ALL=C.UTF-8 xdotool search --all --pid "$program_pid" --name "Информатика") || true
+[ "$found" = "$window" ] || fail "without a locale xdotool search --name misses the window"
+echo "Without a locale: $wm_name"

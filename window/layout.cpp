@@ -1,31 +1,61 @@
 #include "layout.h"
 
 #include "build_settings.h"
+#include "torvane.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace layout {
 
 namespace {
 
-constexpr Rgb Peach{255, 192, 128};
-constexpr int TypingLimit = 4;
+// Each array is numbered from 0 without a gap.
+constexpr bool NumberedWithoutGaps(std::string_view array)
+{
+    const std::size_t count = CountOf(Controls, array);
+    for (std::size_t index = 0; index < count; ++index)
+        if (std::count_if(Controls.begin(), Controls.end(), [&](const Control &c) {
+                return c.array == array && c.index == static_cast<int>(index);
+            }) != 1)
+            return false;
+    return true;
+}
 
-constexpr std::string_view TaskStatement =
-    "Да се реализира проект представящ вътрешнопредметни връзки в Информатика.\r\n"
-    "Тема на проекта: Информатика - целочислено частно и остатък.\r\n"
-    "Входни данни за проекта са две естествени числа от интервала [1..5000].\r\n"
-    "Изходни данни за проекта са всички естествени числа, които отговарят едновременно на "
-    "следните условия:\r\n"
-    "да се представят като числа, чийто целочислено частно и целочислен остатък са равни\r\n"
-    "редицата от изведени числа да имат различно целочислено частно.\r\n"
-    "Пример за такъв интервал от числа:\r\n"
-    "Вход: 100; 200  Изход:120,143,168,195\r\n"
-    "Част от изброените числа могат да бъдат представени като\r\n"
-    "120 = 11*10 + 10, т.е. целочислено частно 10, целочислен остатък 10\r\n"
-    "и числото\r\n"
-    "195 = 14*13 + 13, т.е. целочислено частно 13, целочислен остатък 13\r\n";
+// Each field's label exists, and no label names two fields.
+constexpr bool LabelsNameOneFieldEach()
+{
+    for (const Control &field : Controls) {
+        if (field.labelledBy < 0)
+            continue;
+        if (field.labelledBy >= static_cast<int>(LabelCount))
+            return false;
+        if (std::count_if(Controls.begin(), Controls.end(), [&](const Control &other) {
+                return other.labelledBy == field.labelledBy;
+            }) != 1)
+            return false;
+    }
+    return true;
+}
+
+constexpr bool TabIndicesAreUnique()
+{
+    for (const Control &control : Controls)
+        if (std::count_if(Controls.begin(), Controls.end(), [&](const Control &other) {
+                return other.tabIndex == control.tabIndex;
+            }) != 1)
+            return false;
+    return true;
+}
+
+static_assert(NumberedWithoutGaps("Text2") && NumberedWithoutGaps("Command1") &&
+              NumberedWithoutGaps("Label1") && NumberedWithoutGaps("List1") &&
+              NumberedWithoutGaps("Text1"));
+static_assert(CountOf(Controls, "List1") == 1 && CountOf(Controls, "Text1") == 1);
+static_assert(Torvane::StartField < FieldCount && Torvane::EndField < FieldCount &&
+              Torvane::TotalField < FieldCount);
+static_assert(Torvane::CalculateButton < ButtonCount && Torvane::ClearButton < ButtonCount);
+static_assert(LabelsNameOneFieldEach());
+static_assert(TabIndicesAreUnique());
 
 } // namespace
 
@@ -37,48 +67,7 @@ const Window MainWindow{
     "torvane",
 };
 
-const std::string_view OverflowMessage =
-    "Крайната стойност е извън обхвата, който програмата може да обработи "
-    "(от -32768 до 32767). Въведете по-малко число.";
-
-const std::string_view UnexpectedErrorMessage =
-    "Възникна неочаквана грешка. Командата не беше изпълнена.";
-
 const Font WindowFont{"Times New Roman", 12, 400, 204};
-
-// clang-format off
-const std::array<Control, 11> Controls{{
-    // array      index kind                left  top   width height tab text
-    {"Text2",    2, Kind::SingleLineText, 5640, 1920, 1335, 405,  10, "", {}, true, TypingLimit, true, false, 3, ""},
-    {"Text2",    1, Kind::SingleLineText, 5640, 1200, 1335, 405,  9,  "", {}, true, TypingLimit, false, false, 2, ""},
-    {"Text2",    0, Kind::SingleLineText, 5640, 600,  1335, 405,  7,  "", {}, true, TypingLimit, false, false, 1, ""},
-    {"Command1", 1, Kind::PushButton,     5400, 2760, 1695, 375,  5,  "Изтрий", Rgb{255, 0, 0}, true, 0, false, false, -1, ""},
-    {"Command1", 0, Kind::PushButton,     120,  2760, 1695, 375,  4,  "Изчисли", Rgb{128, 255, 128}, true, 0, false, false, -1, ""},
-    {"List1",    0, Kind::List,           120,  600,  2655, 2055, 3,  "", {}, false, 0, false, false, -1, "Резултати"},
-    {"Text1",    0, Kind::MultiLineText,  120,  3240, 6975, 1815, 0,  TaskStatement, {}, false, 0, true, true, -1, "Условие на задачата"},
-    {"Label1",   3, Kind::Label,          4440, 1920, 1215, 375,  11, "Общо:", Peach, true, 0, false, false, -1, ""},
-    {"Label1",   2, Kind::Label,          4440, 1200, 1215, 375,  8,  "Край:", Peach, true, 0, false, false, -1, ""},
-    {"Label1",   1, Kind::Label,          4440, 600,  1215, 375,  6,  "Начало:", Peach, true, 0, false, false, -1, ""},
-    {"Label1",   0, Kind::Label,          840,  0,    5415, 375,  2,  "Информатика - целочислено частно и остатък", Peach, true, 0, false, false, -1, ""},
-}};
-// clang-format on
-
-bool TakesFocus(const Control &control)
-{
-    return control.kind != Kind::Label;
-}
-
-std::array<const Control *, 7> FocusOrder()
-{
-    std::array<const Control *, 7> order{};
-    auto next = order.begin();
-    for (const Control &control : Controls)
-        if (TakesFocus(control))
-            *next++ = &control;
-    std::sort(order.begin(), order.end(),
-              [](const Control *a, const Control *b) { return a->tabIndex < b->tabIndex; });
-    return order;
-}
 
 const Control &Find(std::string_view array, int index)
 {

@@ -1,6 +1,6 @@
 #include "press.h"
 
-#include "layout.h"
+#include "rules.h"
 #include "torvane.h"
 
 std::string_view PressCommand1(Torvane &form, std::int16_t index) noexcept
@@ -8,9 +8,9 @@ std::string_view PressCommand1(Torvane &form, std::int16_t index) noexcept
     try {
         form.Command1_Click(index);
     } catch (const OverflowError &) {
-        return layout::OverflowMessage;
+        return rules::OverflowMessage;
     } catch (...) {
-        return layout::UnexpectedErrorMessage;
+        return rules::UnexpectedErrorMessage;
     }
     return {};
 }

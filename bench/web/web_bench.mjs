@@ -1,7 +1,8 @@
 // The browser window's benchmarks in headless Chromium, printed as ratios measured side by side
 // in this one run:
 //   node web_bench.mjs SITE_DIR [PAIRS]
-// - what a first visit downloads (the server's own log, service worker included), gzip -9;
+// - what a first visit downloads over the wire, headers included, until its service worker has
+//   kept the site, from a stock-like static server with and without gzip; and every file, gzip -9;
 // - from navigation until the window takes input, against a static copy of the same window
 //   without the module, alternating, each load in a fresh profile and then once more warm;
 // - a press of «Изчисли» over 1 to 5000 against 69 plain DOM insertions of the same lines.
@@ -13,6 +14,7 @@ import path from 'node:path';
 
 // Chromium as the browser tests start it, on their own puppeteer-core (tests/web/package.json).
 import {launch} from '../../tests/web/chromium.mjs';
+import {staticServer} from '../../tests/web/static-server.mjs';
 
 const siteDir = path.resolve(process.argv[2] ?? 'site');
 const pairs = Number(process.argv[3] ?? 20);
@@ -244,6 +246,24 @@ try {
     for (const [name, total] of [['first visit', totals.firstVisit], ['whole site', totals.site]])
         console.log(`  ${name}: ${(total / 1000).toFixed(1)} KB, ` +
             `${(total / downloadGoal).toFixed(3)} of the 150 KB goal`);
+
+    for (const compress of [false, true]) {
+        const wire = await staticServer(siteDir, {compress});
+        const visit = await browser.createBrowserContext();
+        try {
+            const visitor = await visit.newPage();
+            await visitor.goto(wire.url, {waitUntil: 'load'});
+            await visitor.waitForFunction(async () => navigator.serviceWorker.controller !== null &&
+                (await caches.keys()).length === 1, {polling: 100});
+            await new Promise(resolve => setTimeout(resolve, 500));
+            const fetches = wire.log.length, files = new Set(wire.log.map(e => e.path)).size;
+            console.log(`  first visit over the wire, ${compress ? 'gzip -9' : 'uncompressed'}: ` +
+                `${(wire.bytesSent() / 1000).toFixed(1)} KB in ${fetches} responses for ${files} files`);
+        } finally {
+            await visit.close();
+            await wire.stop();
+        }
+    }
 
     const snapshot = await page.evaluate(snapshotWindow);
     files.set('static.html', Buffer.from(snapshot.html));

@@ -1,11 +1,12 @@
 #include "window_driver.h"
 
-#include "layout.h"
+#include "rules.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -36,6 +37,12 @@ private:
     }
 
     Failure failure_;
+};
+
+// A window on which the form adds a line outside any press.
+class LineAddedOutsideAPressWindow : public MainWindow {
+public:
+    void addLine(const std::string &line) { AddItem(line); }
 };
 
 struct ShownMessage {
@@ -74,7 +81,9 @@ private slots:
     void commaLocaleRewritesTheFractionThenItsIntegerPart();
     void anyOtherFailureIsReportedAndTheWindowGoesOn_data();
     void anyOtherFailureIsReportedAndTheWindowGoesOn();
+    void qtOwnTextsAreBulgarian_data();
     void qtOwnTextsAreBulgarian();
+    void aLineAddedOutsideAPressIsShownAtOnce();
 };
 
 void BehaviourTest::startsEmptyWithAnEditableTotal()
@@ -171,29 +180,61 @@ void BehaviourTest::anyOtherFailureIsReportedAndTheWindowGoesOn_data()
 void BehaviourTest::anyOtherFailureIsReportedAndTheWindowGoesOn()
 {
     QFETCH(Failure, failure);
-    WindowDriver driver(std::make_unique<FailingListWindow>(failure));
+    WindowDriver driver(NewWindow<FailingListWindow>(failure));
     driver.type(0, QStringLiteral("100"));
     driver.type(1, QStringLiteral("200"));
 
     const ShownMessage shown = PressAndReadMessage(driver, 0);
 
-    QCOMPARE(shown.text, QString::fromUtf8(layout::UnexpectedErrorMessage.data(),
-                                           layout::UnexpectedErrorMessage.size()));
+    QCOMPARE(shown.text, QString::fromUtf8(rules::UnexpectedErrorMessage.data(),
+                                           rules::UnexpectedErrorMessage.size()));
     QCOMPARE(driver.lines(), QStringList());
     driver.press(1);
     QCOMPARE(driver.fields(), (QStringList{"", "", ""}));
 }
 
+void BehaviourTest::qtOwnTextsAreBulgarian_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QStringList>("menu");
+    QTest::newRow("field") << "Text2_0"
+                           << QStringList{"&Отмяна",           "По&втаряне", "&Изрязване",
+                                          "&Копиране",         "&Поставяне", "Изтриване",
+                                          "Избиране на всичко"};
+    QTest::newRow("statement") << "Text1_0" << QStringList{"&Копиране", "Избиране на всичко"};
+}
+
 void BehaviourTest::qtOwnTextsAreBulgarian()
 {
+    QFETCH(QString, control);
+    QFETCH(QStringList, menu);
     WindowDriver driver;
-    const std::unique_ptr<QMenu> menu(driver.field(0)->createStandardContextMenu());
+    QWidget *widget = driver.control(control.toLatin1().constData());
+    std::unique_ptr<QMenu> shown;
+    if (auto *field = qobject_cast<QLineEdit *>(widget))
+        shown.reset(field->createStandardContextMenu());
+    else if (auto *statement = qobject_cast<QPlainTextEdit *>(widget))
+        shown.reset(statement->createStandardContextMenu());
+    QVERIFY(shown);
     QStringList texts;
-    for (const QAction *action : menu->actions())
+    for (const QAction *action : shown->actions())
         if (!action->isSeparator())
             texts << action->text().section(QLatin1Char('\t'), 0, 0);
-    QCOMPARE(texts, (QStringList{"&Отмяна", "По&втаряне", "&Изрязване", "&Копиране", "&Поставяне",
-                                 "Изтриване", "Избиране на всичко"}));
+    QCOMPARE(texts, menu);
+}
+
+// Only a press holds the form's lines back; no line may wait unseen for a press to come.
+void BehaviourTest::aLineAddedOutsideAPressIsShownAtOnce()
+{
+    auto owned = std::make_unique<LineAddedOutsideAPressWindow>();
+    LineAddedOutsideAPressWindow *window = owned.get();
+    WindowDriver driver(std::move(owned));
+    window->addLine(" 3 =  2* 1 +  1");
+    QCOMPARE(driver.lines(), QStringList{QStringLiteral(" 3 =  2* 1 +  1")});
+    driver.type(0, QStringLiteral("100"));
+    driver.type(1, QStringLiteral("200"));
+    driver.press(0);
+    QCOMPARE(driver.lines(), LinesFrom100To200);
 }
 
 QTEST_MAIN(BehaviourTest)

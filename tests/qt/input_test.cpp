@@ -26,7 +26,9 @@ private slots:
     void fifthTypedCharacterIsRefused();
     void pasteKeepsWhatFitsTheLimit_data();
     void pasteKeepsWhatFitsTheLimit();
+    void dropKeepsWhatFitsAtTheDropPoint_data();
     void dropKeepsWhatFitsAtTheDropPoint();
+    void inputMethodCommitKeepsWhatFits_data();
     void inputMethodCommitKeepsWhatFits();
     void cutPasteCanBeUndoneAndRedone();
     void pasteOverASelectionReplacesIt();
@@ -86,6 +88,20 @@ void InputTest::pasteKeepsWhatFitsTheLimit_data()
     QTest::newRow("breve without room") << "123" << 3 << QStringLiteral("и\u0306") << "123";
     QTest::newRow("breve with room")
         << "12" << 2 << QStringLiteral("и\u0306и\u0306") << QStringLiteral("12и\u0306");
+    QTest::newRow("emoji past the limit") << "" << 0 << QStringLiteral("123😀") << "123";
+    QTest::newRow("joined emoji") << "" << 0 << QStringLiteral("1👨‍👩‍👧") << "1";
+    QTest::newRow("flag without room") << "12" << 2 << QStringLiteral("🇧🇬") << "12";
+    // A field holds one line, and shows what it reads.
+    QTest::newRow("line feed") << "" << 0 << "1\n2"
+                               << "1";
+    QTest::newRow("carriage return, line feed") << "" << 0 << "1\r\n2"
+                                                << "1";
+    QTest::newRow("line feed after the cursor") << "12" << 2 << "3\n"
+                                                << "123";
+    QTest::newRow("tab") << "" << 0 << "1\t2"
+                         << "1 2";
+    const QChar withNul[] = {u'1', u'\0', u'2'};
+    QTest::newRow("NUL") << "" << 0 << QString(withNul, 3) << "1";
 }
 
 void InputTest::pasteKeepsWhatFitsTheLimit()
@@ -103,33 +119,56 @@ void InputTest::pasteKeepsWhatFitsTheLimit()
     QCOMPARE(driver.field(0)->text(), expected);
 }
 
+void InputTest::dropKeepsWhatFitsAtTheDropPoint_data()
+{
+    QTest::addColumn<QString>("dragged");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("longer than fits") << "123456"
+                                      << "1212";
+    QTest::newRow("two lines") << "3\n4"
+                               << "312";
+}
+
 void InputTest::dropKeepsWhatFitsAtTheDropPoint()
 {
+    QFETCH(QString, dragged);
+    QFETCH(QString, expected);
     WindowDriver driver;
     driver.type(0, QStringLiteral("12"));
     QLineEdit *start = driver.field(0);
-    QMimeData dragged;
-    dragged.setText(QStringLiteral("123456"));
+    QMimeData data;
+    data.setText(dragged);
     const QPoint leftEdge(2, start->height() / 2);
-    QDragEnterEvent enter(leftEdge, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(leftEdge, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(start, &enter);
-    QDropEvent drop(leftEdge, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(leftEdge, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(start, &drop);
     QCoreApplication::processEvents();
-    QCOMPARE(start->text(), QStringLiteral("1212"));
+    QCOMPARE(start->text(), expected);
+}
+
+void InputTest::inputMethodCommitKeepsWhatFits_data()
+{
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("emoji past the limit") << QStringLiteral("3😀") << "123";
+    QTest::newRow("two lines") << "3\n4"
+                               << "123";
 }
 
 void InputTest::inputMethodCommitKeepsWhatFits()
 {
+    QFETCH(QString, committed);
+    QFETCH(QString, expected);
     WindowDriver driver;
     driver.type(0, QStringLiteral("12"));
     QLineEdit *start = driver.field(0);
     // An emoji picker or a compose sequence commits its text through the input method.
     QInputMethodEvent commit;
-    commit.setCommitString(QStringLiteral("3😀"));
+    commit.setCommitString(committed);
     QCoreApplication::sendEvent(start, &commit);
     QCoreApplication::processEvents();
-    QCOMPARE(start->text(), QStringLiteral("123"));
+    QCOMPARE(start->text(), expected);
 }
 
 void InputTest::pasteOverASelectionReplacesIt()

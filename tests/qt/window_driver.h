@@ -1,9 +1,11 @@
 #pragma once
 
 #include "mainwindow.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -33,9 +35,28 @@ inline const QStringList LinesFrom100To200{
     QStringLiteral(" 120 =  11* 10 +  10"), QStringLiteral(" 143 =  12* 11 +  11"),
     QStringLiteral(" 168 =  13* 12 +  12"), QStringLiteral(" 195 =  14* 13 +  13")};
 
+// The program's own process-wide setup, once per test program. TORVANE_TEST_QT_TRANSLATIONS
+// names another folder for Qt's translations: an empty one stands for a system without them.
+inline void JoinTheDesktopOnce()
+{
+    [[maybe_unused]] static const bool joined = [] {
+        JoinTheDesktop(qEnvironmentVariable("TORVANE_TEST_QT_TRANSLATIONS",
+                                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        return true;
+    }();
+}
+
+// A window made as the program makes its own: after the process-wide setup.
+template <typename Window = MainWindow, typename... Arguments>
+std::unique_ptr<MainWindow> NewWindow(Arguments... arguments)
+{
+    JoinTheDesktopOnce();
+    return std::make_unique<Window>(arguments...);
+}
+
 // A freshly started window, and the few moves a user makes on it.
 struct WindowDriver {
-    explicit WindowDriver(std::unique_ptr<MainWindow> shown = std::make_unique<MainWindow>())
+    explicit WindowDriver(std::unique_ptr<MainWindow> shown = NewWindow())
         : window(std::move(shown))
     {
         window->show();

@@ -1,5 +1,5 @@
 // Prints the window's layout table as JSON, for the browser tests to hold the page against.
-#include "layout.h"
+#include "rules.h"
 
 #include <cstdio>
 #include <string>
@@ -45,10 +45,12 @@ int main()
 {
     const layout::Window &window = layout::MainWindow;
     std::printf("{\"caption\": %s, \"twipsPerPixel\": %d, \"width\": %d, \"height\": %d, "
-                "\"background\": %s, \"font\": %s, \"overflowMessage\": %s,\n \"focusOrder\": [",
+                "\"background\": %s, \"font\": %s, \"overflowMessage\": %s, "
+                "\"startFailureMessage\": %s,\n \"focusOrder\": [",
                 Json(window.caption).c_str(), layout::TwipsPerInch / 96, window.clientWidth,
                 window.clientHeight, Json(window.background).c_str(),
-                Json(layout::WindowFont.face).c_str(), Json(layout::OverflowMessage).c_str());
+                Json(layout::WindowFont.face).c_str(), Json(rules::OverflowMessage).c_str(),
+                Json(rules::PageStartFailedMessage).c_str());
     const char *separator = "";
     for (const layout::Control *control : layout::FocusOrder()) {
         std::printf("%s\"%s_%d\"", separator, std::string(control->array).c_str(), control->index);

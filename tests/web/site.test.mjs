@@ -704,20 +704,21 @@ describe("site", () => {
                 return caches.keys();
             });
             const [first] = await cacheNames();
-            assert.match(first, /^torvane-1\.00-[0-9a-f]{12}$/);
+            assert.match(first, new RegExp(`^torvane ${own.url} 1\\.00-[0-9a-f]{12}$`));
             await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
 
             const worker = path.join(copy, "sw.js");
-            writeFileSync(worker, readFileSync(worker, "utf8").replace(first, "torvane-9.99-test"));
+            writeFileSync(worker, readFileSync(worker, "utf8")
+                                      .replace(/const BUILD = "[^"]+"/, 'const BUILD = "9.99-test"'));
             // Within the second of the first visit, the server would answer the browser's
             // If-Modified-Since with "not modified".
             const later = new Date(Date.now() + 60000);
             utimesSync(worker, later, later);
             await page.reload({waitUntil: "load"});
-            await page.waitForFunction(async () => {
+            await page.waitForFunction(async (url) => {
                 const names = await caches.keys();
-                return names.length === 1 && names[0] === "torvane-9.99-test";
-            }, {polling: 100, timeout: 10000});
+                return names.length === 1 && names[0] === `torvane ${url} 9.99-test`;
+            }, {polling: 100, timeout: 10000}, own.url);
 
             await own.stop();
             await page.reload({waitUntil: "load"});
@@ -732,7 +733,7 @@ describe("site", () => {
         }
     });
 
-    test("the web archive holds the site and is the same for the same site", () => {
+    test("the web archive holds the site in one folder and is the same for the same site", () => {
         const pack = (output) => {
             execFileSync(path.join(source, "scripts/package-web.sh"), [tree, output],
                          {env: {...process.env, SOURCE_DATE_EPOCH: "86400"}, stdio: "ignore"});
@@ -750,9 +751,11 @@ describe("site", () => {
                                                  "--utc", "--file", first],
                                          {encoding: "utf8"}).trim().split("\n");
             const names = listing.map((line) => line.split(/\s+/).at(-1).replace(/\/$/, ""));
-            const files = readdirSync(siteDir, {recursive: true}).sort();
+            // Unpacked in a web root, it adds one folder and replaces nothing beside it.
+            const folder = "Torvane-1.00-web";
+            const files = readdirSync(siteDir, {recursive: true}).map((f) => `${folder}/${f}`);
             assert.deepEqual(names, [...names].sort());
-            assert.deepEqual([...names].sort(), files);
+            assert.deepEqual(names, [folder, ...files].sort());
             for (const line of listing) {
                 assert.match(line, / 0\/0 /, line);
                 assert.match(line, / 1970-01-02 00:00 /, line);

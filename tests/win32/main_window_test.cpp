@@ -4,15 +4,18 @@
 #include "layout.h"
 #include "main_window.h"
 #include "program.h"
+#include "rules.h"
 #include "utf16.h"
 
 #include <commctrl.h>
+#include <imm.h>
 #include <oleacc.h>
 #include <windowsx.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -23,6 +26,26 @@
 #include <vector>
 
 namespace {
+
+// Functions of Windows 10 1607 and later, which Wine has: looked up as the program looks them
+// up, so that the tests, like the program, import nothing that Windows 7 lacks.
+template <typename Function> Function User32Function(const char *name)
+{
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+const auto GetDpiForWindow = User32Function<UINT(WINAPI *)(HWND)>("GetDpiForWindow");
+const auto GetDpiForSystem = User32Function<UINT(WINAPI *)()>("GetDpiForSystem");
+const auto GetSystemMetricsForDpi =
+    User32Function<int(WINAPI *)(int, UINT)>("GetSystemMetricsForDpi");
+const auto AdjustWindowRectExForDpi =
+    User32Function<BOOL(WINAPI *)(RECT *, DWORD, BOOL, DWORD, UINT)>("AdjustWindowRectExForDpi");
+const auto GetThreadDpiAwarenessContext =
+    User32Function<HANDLE(WINAPI *)()>("GetThreadDpiAwarenessContext");
+const auto GetAwarenessFromDpiAwarenessContext =
+    User32Function<int(WINAPI *)(HANDLE)>("GetAwarenessFromDpiAwarenessContext");
+constexpr int PerMonitorDpiAware = 2;            // DPI_AWARENESS_PER_MONITOR_AWARE
+constexpr UINT GetDpiScaledSizeMessage = 0x02E4; // WM_GETDPISCALEDSIZE
 
 HWND Parent(HWND child)
 {
@@ -158,13 +181,14 @@ private:
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    MainWindowTest()
+    explicit MainWindowTest(DpiFunctions dpi = DpiFunctions::OfUser32())
         : window(GetModuleHandleW(nullptr), {.reportError =
                                                  [this](HWND owner, const std::wstring &message) {
                                                      reportedOwners.push_back(owner);
                                                      reported.push_back(message);
                                                  },
-                                             .highContrast = [this] { return highContrast; }})
+                                             .highContrast = [this] { return highContrast; },
+                                             .dpi = dpi})
     {
         window.Show(SW_SHOWNORMAL);
         Pump();
@@ -232,6 +256,20 @@ protected:
         Type(field, text);
     }
 
+    bool SetClipboardText(std::wstring_view text)
+    {
+        if (!OpenClipboard(window.Handle()))
+            return false;
+        EmptyClipboard();
+        const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+        const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+        std::memcpy(GlobalLock(memory), text.data(), text.size() * sizeof(wchar_t));
+        GlobalUnlock(memory);
+        const bool set = SetClipboardData(CF_UNICODETEXT, memory);
+        CloseClipboard();
+        return set;
+    }
+
     void Click(int command1Index)
     {
         SendMessageW(Control("Command1", command1Index), BM_CLICK, 0, 0);
@@ -283,19 +321,100 @@ TEST_F(MainWindowTest, PastingIntoAFieldKeepsTheFirstFourCharacters)
 {
     for (int index : {0, 1, 2}) {
         SCOPED_TRACE(index);
-        ASSERT_TRUE(OpenClipboard(window.Handle()));
-        EmptyClipboard();
-        const std::wstring pasted = L"123456";
-        const std::size_t bytes = (pasted.size() + 1) * sizeof(wchar_t);
-        const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-        std::memcpy(GlobalLock(memory), pasted.c_str(), bytes);
-        GlobalUnlock(memory);
-        ASSERT_TRUE(SetClipboardData(CF_UNICODETEXT, memory));
-        CloseClipboard();
-
+        ASSERT_TRUE(SetClipboardText(L"123456"));
         Deliver(Field(index), WM_PASTE, 0);
         EXPECT_EQ(WindowText(Field(index)), L"1234");
     }
+}
+
+TEST_F(MainWindowTest, PasteKeepsTheFirstLineOfWholeCharactersThatFit)
+{
+    static const struct {
+        const char *description;
+        std::wstring typed;
+        int selectionStart;
+        int selectionEnd;
+        std::wstring pasted;
+        std::wstring expected;
+    } cases[] = {
+        {"line feed", L"", 0, 0, L"1\n2", L"1"},
+        {"carriage return, line feed", L"", 0, 0, L"1\r\n2", L"1"},
+        {"line feed after the cursor", L"12", 2, 2, L"3\n", L"123"},
+        {"tab", L"", 0, 0, L"1\t2", L"1 2"},
+        {"emoji past the limit", L"", 0, 0, L"123😀", L"123"},
+        {"joined emoji", L"", 0, 0, L"1👨‍👩‍👧", L"1"},
+        {"emoji with room", L"12", 2, 2, L"😀9", L"12😀"},
+        {"flag without room", L"12", 2, 2, L"🇧🇬", L"12"},
+        {"breve without room", L"123", 3, 3, L"и\u0306", L"123"},
+        {"breve with room", L"12", 2, 2, L"и\u0306и\u0306", L"12и\u0306"},
+        {"into a selection", L"1234", 1, 3, L"abcdef", L"1ab4"},
+        {"at the cursor of a full field", L"1234", 4, 4, L"x", L"1234"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.description);
+        SetWindowTextW(Field(0), c.typed.c_str());
+        Edit_SetSel(Field(0), c.selectionStart, c.selectionEnd);
+        ASSERT_TRUE(SetClipboardText(c.pasted));
+        Deliver(Field(0), WM_PASTE, 0);
+        EXPECT_EQ(WindowText(Field(0)), c.expected);
+    }
+}
+
+// Ctrl+V and Shift+Insert reach the edit control as keys, not as WM_PASTE.
+TEST_F(MainWindowTest, PasteByKeyKeepsWhatAPasteKeeps)
+{
+    ASSERT_TRUE(SetClipboardText(L"123😀"));
+    SetFocus(Field(0));
+    Deliver(Field(0), WM_CHAR, 'V' - '@');
+    EXPECT_EQ(WindowText(Field(0)), L"123");
+
+    SetFocus(Field(1));
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    Deliver(Field(1), WM_KEYDOWN, VK_INSERT);
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(WindowText(Field(1)), L"123");
+}
+
+TEST_F(MainWindowTest, TypedCharacterOfTwoHalvesGoesInWholeOrNotAtAll)
+{
+    TypeOver(Field(0), L"123😀");
+    EXPECT_EQ(WindowText(Field(0)), L"123");
+    TypeOver(Field(0), L"12😀");
+    EXPECT_EQ(WindowText(Field(0)), L"12😀");
+}
+
+// An emoji picker or an input method for another script commits its text as a result string.
+TEST_F(MainWindowTest, InputMethodResultKeepsWhatAPasteKeeps)
+{
+    SetFocus(Field(0));
+    const HIMC context = ImmGetContext(Field(0));
+    ASSERT_TRUE(context);
+    std::wstring composed = L"123😀";
+    const auto bytes = static_cast<DWORD>(composed.size() * sizeof(wchar_t));
+    EXPECT_TRUE(ImmSetCompositionStringW(context, SCS_SETSTR, composed.data(), bytes, nullptr, 0));
+    EXPECT_TRUE(ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
+    ImmReleaseContext(Field(0), context);
+    Pump();
+    EXPECT_EQ(WindowText(Field(0)), L"123");
+}
+
+// What another program or a screen reader's command inserts is held to the same rule.
+TEST_F(MainWindowTest, ReplacingTheSelectionKeepsWhatAPasteKeeps)
+{
+    SendMessageW(Field(0), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"1\n2"));
+    EXPECT_EQ(WindowText(Field(0)), L"1");
+}
+
+TEST_F(MainWindowTest, LockedFieldRefusesAPaste)
+{
+    window.SetLocked(2, true);
+    ASSERT_TRUE(SetClipboardText(L"12"));
+    Deliver(Field(2), WM_PASTE, 0);
+    EXPECT_EQ(WindowText(Field(2)), L"");
 }
 
 TEST_F(MainWindowTest, StatementBoxRefusesTyping)
@@ -395,7 +514,7 @@ TEST_F(MainWindowTest, EndValueOutOfRangeIsReportedAndChangesNothing)
     Click(0);
 
     ASSERT_TRUE(IsWindow(window.Handle()));
-    EXPECT_EQ(reported, std::vector<std::wstring>{Widen(layout::OverflowMessage)});
+    EXPECT_EQ(reported, std::vector<std::wstring>{Widen(rules::OverflowMessage)});
     EXPECT_EQ(reportedOwners, std::vector<HWND>{window.Handle()});
     EXPECT_EQ(WindowText(Field(0)), L"100");
     EXPECT_EQ(WindowText(Field(1)), L"9e99");
@@ -474,6 +593,38 @@ TEST_F(MainWindowTest, ClosingTheWindowEndsTheMessageLoop)
     EXPECT_TRUE(quitPosted);
 }
 
+// An upgrade run by Windows Installer asks the Restart Manager to close the running program,
+// which it does through these messages; a session ending sends them too. The window agrees and
+// closes at once, so that the new Torvane.exe replaces the old one without a restart.
+TEST_F(MainWindowTest, ClosesWhenWindowsAsksItToForAnUpgrade)
+{
+    static const struct {
+        const char *why;
+        LPARAM reason;
+    } cases[] = {
+        {"the Restart Manager", static_cast<LPARAM>(ENDSESSION_CLOSEAPP)},
+        {"the user logging off", static_cast<LPARAM>(ENDSESSION_LOGOFF)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        MainWindow another(GetModuleHandleW(nullptr), {.reportError = [](HWND, auto &) {}});
+        Type(ControlOf(another, "Text2", 0), L"12");
+        EXPECT_TRUE(SendMessageW(another.Handle(), WM_QUERYENDSESSION, 0, c.reason));
+        EXPECT_TRUE(IsWindow(another.Handle())) << "closed before the session ends";
+        SendMessageW(another.Handle(), WM_ENDSESSION, TRUE, c.reason);
+        EXPECT_EQ(another.Handle(), nullptr);
+        Pump();
+        EXPECT_TRUE(quitPosted);
+        quitPosted = false;
+    }
+    // Another program refused to let the session end: the window stays.
+    SendMessageW(window.Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP);
+    SendMessageW(window.Handle(), WM_ENDSESSION, FALSE, ENDSESSION_CLOSEAPP);
+    EXPECT_TRUE(IsWindow(window.Handle()));
+    Pump();
+    EXPECT_FALSE(quitPosted);
+}
+
 TEST_F(MainWindowTest, EachLabelComesJustBeforeTheFieldItNames)
 {
     for (const layout::Control &control : layout::Controls) {
@@ -518,30 +669,33 @@ TEST_F(MainWindowTest, StatementWrapsAtTheBoxWidth)
     EXPECT_GT(Edit_GetLineCount(statement), 13);
 }
 
+// Every control where the table puts it, in the table's font, at that DPI.
+void ExpectControlsLaidOutAt(const MainWindow &window, UINT dpi)
+{
+    const auto scale = [dpi](int twips) {
+        return MulDiv(twips, static_cast<int>(dpi), layout::TwipsPerInch);
+    };
+    for (const layout::Control &control : layout::Controls) {
+        SCOPED_TRACE(std::string(control.array) + "(" + std::to_string(control.index) + ")");
+        const HWND child = window.ControlWindow(control);
+        const RECT rect = RectInParent(child);
+        EXPECT_EQ(rect.left, scale(control.left));
+        EXPECT_EQ(rect.top, scale(control.top));
+        EXPECT_EQ(rect.right - rect.left, scale(control.width));
+        EXPECT_EQ(rect.bottom - rect.top, scale(control.height));
+
+        LOGFONTW font{};
+        ASSERT_TRUE(GetObjectW(GetWindowFont(child), sizeof font, &font));
+        EXPECT_EQ(font.lfHeight, -MulDiv(layout::WindowFont.pointSize, static_cast<int>(dpi), 72));
+        EXPECT_EQ(font.lfWeight, layout::WindowFont.weight);
+        EXPECT_EQ(font.lfCharSet, layout::WindowFont.characterSet);
+        EXPECT_EQ(Narrow(font.lfFaceName), layout::WindowFont.face);
+    }
+}
+
 TEST_F(MainWindowTest, ControlsFollowTheWindowDpi)
 {
-    const auto check = [this](UINT dpi) {
-        const auto scale = [dpi](int twips) {
-            return MulDiv(twips, static_cast<int>(dpi), layout::TwipsPerInch);
-        };
-        for (const layout::Control &control : layout::Controls) {
-            SCOPED_TRACE(std::string(control.array) + "(" + std::to_string(control.index) + ")");
-            const HWND child = window.ControlWindow(control);
-            const RECT rect = RectInParent(child);
-            EXPECT_EQ(rect.left, scale(control.left));
-            EXPECT_EQ(rect.top, scale(control.top));
-            EXPECT_EQ(rect.right - rect.left, scale(control.width));
-            EXPECT_EQ(rect.bottom - rect.top, scale(control.height));
-
-            LOGFONTW font{};
-            ASSERT_TRUE(GetObjectW(GetWindowFont(child), sizeof font, &font));
-            EXPECT_EQ(font.lfHeight,
-                      -MulDiv(layout::WindowFont.pointSize, static_cast<int>(dpi), 72));
-            EXPECT_EQ(font.lfWeight, layout::WindowFont.weight);
-            EXPECT_EQ(font.lfCharSet, layout::WindowFont.characterSet);
-            EXPECT_EQ(Narrow(font.lfFaceName), layout::WindowFont.face);
-        }
-    };
+    const auto check = [this](UINT dpi) { ExpectControlsLaidOutAt(window, dpi); };
     {
         SCOPED_TRACE("at start");
         check(GetDpiForWindow(window.Handle()));
@@ -904,11 +1058,90 @@ TEST_F(MainWindowTest, AsksForTheFrameOfTheLayoutAtANewDpi)
     for (UINT dpi : {96u, 120u, 144u, 192u}) {
         SCOPED_TRACE(dpi);
         SIZE size{};
-        EXPECT_TRUE(SendMessageW(window.Handle(), WM_GETDPISCALEDSIZE, dpi,
+        EXPECT_TRUE(SendMessageW(window.Handle(), GetDpiScaledSizeMessage, dpi,
                                  reinterpret_cast<LPARAM>(&size)));
         EXPECT_EQ(size.cx, FrameSizeAt(dpi).cx);
         EXPECT_EQ(size.cy, FrameSizeAt(dpi).cy);
     }
+}
+
+// Windows 7 to Windows 10 1511, whose USER32 has no per-window DPI functions: the window takes
+// the screen's DPI, which Windows gives a program that declares itself DPI-aware, and the frame
+// and icon sizes of the system metrics.
+class MainWindowWithoutPerWindowDpi : public MainWindowTest {
+protected:
+    MainWindowWithoutPerWindowDpi() : MainWindowTest(DpiFunctions{}) {}
+
+    static UINT ScreenDpi()
+    {
+        const HDC screen = GetDC(nullptr);
+        const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+        ReleaseDC(nullptr, screen);
+        return static_cast<UINT>(dpi);
+    }
+};
+
+TEST_F(MainWindowWithoutPerWindowDpi, LaysOutAtTheScreenDpi)
+{
+    const UINT dpi = ScreenDpi();
+    if (const char *prefixDpi = std::getenv("TORVANE_TEST_DPI")) { // in a prefix of that DPI
+        EXPECT_EQ(dpi, std::stoul(prefixDpi));
+    }
+    RECT client;
+    GetClientRect(window.Handle(), &client);
+    EXPECT_EQ(client.right, MulDiv(layout::MainWindow.clientWidth, static_cast<int>(dpi), 1440));
+    EXPECT_EQ(client.bottom, MulDiv(layout::MainWindow.clientHeight, static_cast<int>(dpi), 1440));
+    ExpectControlsLaidOutAt(window, dpi);
+
+    RECT frame = client;
+    ASSERT_TRUE(AdjustWindowRectEx(
+        &frame, static_cast<DWORD>(GetWindowLongPtrW(window.Handle(), GWL_STYLE)), FALSE,
+        static_cast<DWORD>(GetWindowLongPtrW(window.Handle(), GWL_EXSTYLE))));
+    RECT placed;
+    GetWindowRect(window.Handle(), &placed);
+    EXPECT_EQ(placed.right - placed.left, frame.right - frame.left);
+    EXPECT_EQ(placed.bottom - placed.top, frame.bottom - frame.top);
+
+    static const struct {
+        const char *which;
+        WPARAM type;
+        int width;
+        int height;
+    } icons[] = {
+        {"small", ICON_SMALL, SM_CXSMICON, SM_CYSMICON},
+        {"big", ICON_BIG, SM_CXICON, SM_CYICON},
+    };
+    for (const auto &icon : icons) {
+        SCOPED_TRACE(icon.which);
+        const IconPicture picture = PictureOf(
+            reinterpret_cast<HICON>(SendMessageW(window.Handle(), WM_GETICON, icon.type, 0)));
+        EXPECT_EQ(picture.width, GetSystemMetrics(icon.width));
+        EXPECT_EQ(picture.height, GetSystemMetrics(icon.height));
+    }
+}
+
+// The text is drawn in a font of the screen's DPI, not in one of 96 DPI that would then need
+// stretching: the inked rows of the caption «Информатика - …», from the top of «ф» to the
+// foot of «р», span about nine tenths of the font's height in pixels.
+TEST_F(MainWindowWithoutPerWindowDpi, DrawsItsTextAtTheScreenDpi)
+{
+    const int fontPixels = MulDiv(layout::WindowFont.pointSize, static_cast<int>(ScreenDpi()), 72);
+    const Painting painting = Paint(Control("Label1", 0));
+    const int height = static_cast<int>(painting.pixels.size()) / painting.width;
+    int top = height;
+    int bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < painting.width; ++x) {
+            const COLORREF pixel = painting.At({x, y});
+            if (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) < 3 * 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    const int inked = bottom - top + 1;
+    EXPECT_GE(inked * 10, fontPixels * 8) << inked << " rows for a font of " << fontPixels;
+    EXPECT_LE(inked * 10, fontPixels * 11) << inked << " rows for a font of " << fontPixels;
 }
 
 TEST(MainWindowStart, RefusedControlFailsTheStartWithItsError)
@@ -947,21 +1180,24 @@ TEST(MainWindowStart, FailedStartIsToldInBulgarianAndEndsWithAnError)
         return nullptr;
     };
     EXPECT_NE(RunProgram(GetModuleHandleW(nullptr), SW_HIDE, seams), 0);
-    EXPECT_EQ(reported, std::vector<std::wstring>{Widen(StartFailedMessage)});
+    EXPECT_EQ(reported, std::vector<std::wstring>{Widen(rules::StartFailedMessage)});
     EXPECT_EQ(owners, std::vector<HWND>{nullptr});
     MSG quit;
     PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
+// GetMessageW's calling convention, which a lambda has not on 32-bit Windows.
+BOOL WINAPI FailingGetMessage(MSG *, HWND, UINT, UINT)
+{
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
 }
 
 TEST(MainWindowStart, FailingMessageQueueEndsWithAnError)
 {
     MainWindow::Seams seams;
     seams.reportError = [](HWND, const std::wstring &) {};
-    const auto failing = [](MSG *, HWND, UINT, UINT) -> BOOL {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return -1;
-    };
-    EXPECT_NE(RunProgram(GetModuleHandleW(nullptr), SW_HIDE, seams, failing), 0);
+    EXPECT_NE(RunProgram(GetModuleHandleW(nullptr), SW_HIDE, seams, FailingGetMessage), 0);
     MSG quit;
     PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
@@ -993,21 +1229,70 @@ TEST(TorvaneExecutable, ImportsOnlyDllsOfWindowsItself)
     FreeLibrary(image);
 }
 
-// What Windows reads of the manifest: only the entry of the versions that can run the program
-// (GetDpiForWindow needs Windows 10 1607), per-monitor v2 first, v1 for 1607 itself.
-TEST(TorvaneExecutable, DeclaresPerMonitorDpiAwarenessForWindows10)
+// What Windows reads of the manifest: per-monitor awareness on Windows 10 1607 and later (v2
+// first, v1 for 1607 itself), system DPI awareness on the earlier versions, which know only
+// dpiAware.
+TEST(TorvaneExecutable, DeclaresItsDpiAwarenessForEveryWindows)
 {
-    wchar_t value[64]{};
-    SIZE_T written = 0;
-    ASSERT_TRUE(QueryActCtxSettingsW(0, nullptr,
-                                     L"http://schemas.microsoft.com/SMI/2016/WindowsSettings",
-                                     L"dpiAwareness", value, std::size(value), &written));
-    EXPECT_STREQ(value, L"PerMonitorV2, PerMonitor");
-    EXPECT_FALSE(QueryActCtxSettingsW(0, nullptr,
-                                      L"http://schemas.microsoft.com/SMI/2005/WindowsSettings",
-                                      L"dpiAware", value, std::size(value), &written));
+    static const struct {
+        const wchar_t *nameSpace;
+        const wchar_t *setting;
+        const wchar_t *value;
+    } cases[] = {
+        {L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness",
+         L"PerMonitorV2, PerMonitor"},
+        {L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware", L"true"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(Narrow(c.setting));
+        wchar_t value[64]{};
+        SIZE_T written = 0;
+        ASSERT_TRUE(QueryActCtxSettingsW(0, nullptr, c.nameSpace, c.setting, value,
+                                         std::size(value), &written));
+        EXPECT_STREQ(value, c.value);
+    }
     EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()),
-              DPI_AWARENESS_PER_MONITOR_AWARE);
+              PerMonitorDpiAware);
+}
+
+// Without its entry in the manifest, a Windows runs the program with the behaviour of Vista.
+TEST(TorvaneExecutable, NamesEveryWindowFrom7To11AsSupported)
+{
+    static const struct {
+        const char *windows;
+        GUID id;
+    } cases[] = {
+        {"7", {0x35138b9a, 0x5d96, 0x4fbd, {0x8e, 0x2d, 0xa2, 0x44, 0x02, 0x25, 0xf9, 0x3a}}},
+        {"8", {0x4a2f28e3, 0x53b9, 0x4441, {0xba, 0x9c, 0xd6, 0x9d, 0x4a, 0x4a, 0x6e, 0x38}}},
+        {"8.1", {0x1f676c76, 0x80e1, 0x4239, {0x95, 0xbb, 0x83, 0xd0, 0xf6, 0xd0, 0xda, 0x78}}},
+        {"10 and 11",
+         {0x8e0f7a12, 0xbfb3, 0x4fe8, {0xb9, 0xa5, 0x48, 0xfd, 0x50, 0xa1, 0x5a, 0x9a}}},
+    };
+    // The layout of Windows 10 and of Wine; mingw-w64's headers have that of Windows 7, without
+    // the version tested.
+    struct Element {
+        GUID id;
+        ACTCTX_COMPATIBILITY_ELEMENT_TYPE type;
+        ULONGLONG maxVersionTested;
+    };
+    struct Information {
+        DWORD elementCount;
+        Element elements[8];
+    } information{};
+    SIZE_T size = 0;
+    // No flags and no handle: the process's own activation context, from its manifest.
+    ASSERT_TRUE(QueryActCtxW(0, nullptr, nullptr, CompatibilityInformationInActivationContext,
+                             &information, sizeof information, &size));
+    ASSERT_EQ(size, offsetof(Information, elements) + information.elementCount * sizeof(Element));
+    const Element *elements = information.elements;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.windows);
+        EXPECT_TRUE(std::any_of(elements, elements + information.elementCount,
+                                [&c](const Element &element) {
+                                    return element.type == ACTCTX_COMPATIBILITY_ELEMENT_TYPE_OS &&
+                                           IsEqualGUID(element.id, c.id);
+                                }));
+    }
 }
 
 TEST(TorvaneExecutable, CarriesItsVersionMetadata)

@@ -3,16 +3,13 @@
 #include "layout.h"
 #include "press.h"
 #include "resultlist.h"
+#include "rules.h"
 #include "typinglimit.h"
 
-#include "build_settings.h"
-
-#include <QAccessibleWidget>
-#include <QApplication>
 #include <QDir>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -22,18 +19,17 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionButton>
-#include <QTranslator>
 
 #include <algorithm>
+#include <future>
+#include <utility>
 
 namespace {
 
 // Qt lays out in device-independent pixels of 1/96 inch and scales them to the screen itself.
-constexpr int TwipsPerPixel = layout::TwipsPerInch / 96;
-
 int Pixels(int twips)
 {
-    return (twips + TwipsPerPixel / 2) / TwipsPerPixel;
+    return rules::Pixels(twips, rules::StandardDpi);
 }
 
 QRect Geometry(const layout::Control &control)
@@ -47,10 +43,9 @@ QString FromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Tests and tools find a control by its array and index: Text2_0, Command1_1, ...
 QString ObjectName(const layout::Control &control)
 {
-    return QStringLiteral("%1_%2").arg(FromUtf8(control.array)).arg(control.index);
+    return QString::fromStdString(rules::Name(control));
 }
 
 QColor Colour(layout::Rgb rgb)
@@ -62,21 +57,34 @@ QColor Colour(layout::Rgb rgb)
 QString ButtonStyle(layout::Rgb rgb)
 {
     const QColor face = Colour(rgb);
-    return QStringLiteral("QPushButton { background-color: %1; color: black;"
+    return QStringLiteral("QPushButton { background-color: %1; color: %4;"
                           " border: 2px outset %2; }"
                           "QPushButton:focus { border: 2px outset black; }"
                           "QPushButton:pressed { background-color: %3; border-style: inset; }")
-        .arg(face.name(), face.lighter(130).name(), face.darker(115).name());
+        .arg(face.name(), face.lighter(130).name(), face.darker(115).name(),
+             Colour(rules::TextOnFill).name());
 }
 
-// The window icon in every size the program carries: icons/<name>-<size>.png.
-QIcon WindowIcon()
+// The window icon's pictures in every size the program carries, icons/<name>-<size>.png. They are
+// read as the PNG files they are: left to guess, Qt would load every image format plugin to ask.
+QList<QImage> IconPictures()
 {
-    QIcon icon;
+    QList<QImage> pictures;
     const QString name = FromUtf8(layout::MainWindow.iconName);
     const QDir icons(QStringLiteral(":/icons"), name + QStringLiteral("-*.png"));
-    for (const QString &file : icons.entryList())
-        icon.addFile(icons.filePath(file));
+    for (const QString &file : icons.entryList()) {
+        QImageReader png(icons.filePath(file), "png");
+        png.setAutoDetectImageFormat(false);
+        pictures.append(png.read());
+    }
+    return pictures;
+}
+
+QIcon IconOf(const QList<QImage> &pictures)
+{
+    QIcon icon;
+    for (const QImage &picture : pictures)
+        icon.addPixmap(QPixmap::fromImage(picture));
     return icon;
 }
 
@@ -126,38 +134,15 @@ int LineRoom(const QListWidget *list)
            2 * (itemMargin + InkMargin);
 }
 
-// A plain widget is announced as a filler; this one is the program's top-level window.
-QAccessibleInterface *AccessibleWindow(const QString &className, QObject *object)
-{
-    if (className == QLatin1String(MainWindow::staticMetaObject.className()) &&
-        object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
-}
-
-// Once per program, before the first window exists.
-bool JoinTheDesktop()
-{
-    // The whole window is Bulgarian, so Qt's own texts (a message's button, a field's context
-    // menu) are too, whatever the session's language.
-    auto *qtTexts = new QTranslator(QCoreApplication::instance());
-    if (qtTexts->load(QLocale(QLocale::Bulgarian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(qtTexts);
-    // Docks and task switchers find the launcher, its name and icon by the desktop entry's name:
-    // it becomes the Wayland app id.
-    QGuiApplication::setDesktopFileName(QStringLiteral(TORVANE_APP_ID));
-    QAccessible::installFactory(AccessibleWindow);
-    return true;
-}
-
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
 {
-    [[maybe_unused]] static const bool joined = JoinTheDesktop();
+    // Decoding the icon's pictures costs about as much as building the controls without their
+    // fonts: it runs beside them, on a thread of its own where one can be had.
+    std::future<QList<QImage>> iconPictures =
+        std::async(std::launch::async | std::launch::deferred, IconPictures);
     setWindowTitle(FromUtf8(layout::MainWindow.caption));
-    setWindowIcon(WindowIcon());
     setFont(WindowFont());
     setFixedSize(Pixels(layout::MainWindow.clientWidth), Pixels(layout::MainWindow.clientHeight));
     // No maximise box on a window of fixed size, as on Windows.
@@ -167,9 +152,10 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
     for (const layout::Control &control : layout::Controls)
         createControl(control);
 
-    nameFieldsByTheirLabels();
+    giveLabelsTheirFields();
     orderFocus();
     form_.Form_Load();
+    setWindowIcon(IconOf(iconPictures.get()));
 }
 
 void MainWindow::createControl(const layout::Control &control)
@@ -194,8 +180,8 @@ void MainWindow::createControl(const layout::Control &control)
     }
     case layout::Kind::MultiLineText: {
         auto *edit = new QPlainTextEdit(this);
-        // Windows edit controls break lines at CR LF; a Qt document breaks them at LF.
-        edit->setPlainText(text.split(QStringLiteral("\r\n")).join(QLatin1Char('\n')).chopped(1));
+        // A Qt document breaks lines at LF.
+        edit->setPlainText(QString::fromStdString(rules::WithLineBreaks(control.text, "\n")));
         edit->setReadOnly(control.readOnly);
         edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -231,7 +217,7 @@ void MainWindow::createControl(const layout::Control &control)
         QPalette palette = label->palette();
         palette.setColor(QPalette::Window, Colour(*control.background));
         // A fixed fill needs a fixed text colour: a dark scheme's light text is unreadable on it.
-        palette.setColor(QPalette::WindowText, Qt::black);
+        palette.setColor(QPalette::WindowText, Colour(rules::TextOnFill));
         label->setPalette(palette);
         widget = label;
         break;
@@ -242,20 +228,15 @@ void MainWindow::createControl(const layout::Control &control)
     widget->setGeometry(Geometry(control));
     if (control.kind == layout::Kind::Label || control.kind == layout::Kind::PushButton)
         widget->setFont(FontThatFits(widget->font(), text, TextRoom(widget)));
-    if (!control.accessibleName.empty())
-        widget->setAccessibleName(FromUtf8(control.accessibleName));
+    widget->setAccessibleName(FromUtf8(rules::AccessibleName(control)));
 }
 
-void MainWindow::nameFieldsByTheirLabels()
+void MainWindow::giveLabelsTheirFields()
 {
-    for (const layout::Control &control : layout::Controls) {
-        if (control.labelledBy < 0)
-            continue;
-        auto *field = findChild<QWidget *>(ObjectName(control));
-        auto *label = findChild<QLabel *>(ObjectName(layout::Find("Label1", control.labelledBy)));
-        label->setBuddy(field);
-        field->setAccessibleName(label->text());
-    }
+    for (const layout::Control &control : layout::Controls)
+        if (const layout::Control *label = rules::LabelOf(control))
+            findChild<QLabel *>(ObjectName(*label))
+                ->setBuddy(findChild<QWidget *>(ObjectName(control)));
 }
 
 void MainWindow::orderFocus()
@@ -278,44 +259,68 @@ void MainWindow::paintEvent(QPaintEvent *)
 }
 
 // A focused button takes Enter as its own press; the fields, the list and the statement leave it
-// to the window, which presses «Изчисли» as a dialog presses its default button.
+// to the window.
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool keypadEnter =
         event->key() == Qt::Key_Enter && event->modifiers() == Qt::KeypadModifier;
     if (enter && (event->modifiers() == Qt::NoModifier || keypadEnter))
-        pressButton(Torvane::CalculateButton);
+        pressButton(static_cast<std::int16_t>(rules::PressedByEnter(focusedControl()).index));
     else
         QWidget::keyPressEvent(event);
 }
 
+const layout::Control *MainWindow::focusedControl() const
+{
+    const QWidget *focused = focusWidget();
+    return focused ? rules::Named(focused->objectName().toStdString()) : nullptr;
+}
+
+// While a press runs, the form's lines are held and reach the list in one insertion when it
+// ends, also when it fails: inserting 69 rows at once costs the list about a third of what 69
+// insertions of one row do.
+class MainWindow::LinesHeld {
+public:
+    explicit LinesHeld(MainWindow &window) : window_(window) { window_.holdingLines_ = true; }
+    ~LinesHeld()
+    {
+        window_.holdingLines_ = false;
+        window_.showLines(std::exchange(window_.heldLines_, {}));
+    }
+    LinesHeld(const LinesHeld &) = delete;
+    LinesHeld &operator=(const LinesHeld &) = delete;
+
+private:
+    MainWindow &window_;
+};
+
 void MainWindow::pressButton(std::int16_t index)
 {
-    const std::string_view failure = PressCommand1(form_, index);
-    showAddedLines();
+    std::string_view failure;
+    {
+        const LinesHeld held(*this);
+        failure = PressCommand1(form_, index);
+    }
     if (!failure.empty())
         QMessageBox::warning(this, windowTitle(), FromUtf8(failure));
 }
 
-// The form's lines reach the list in one insertion: inserting 69 rows at once costs the list
-// about a third of what 69 insertions of one row do.
-void MainWindow::showAddedLines()
+void MainWindow::showLines(const QStringList &lines)
 {
-    if (addedLines_.isEmpty())
+    if (lines.isEmpty())
         return;
-    fitLinesToTheList();
-    list1_->addItems(addedLines_);
-    addedLines_.clear();
+    fitLinesToTheList(lines);
+    list1_->addItems(lines);
 }
 
 // Every line has the same shape and digits share one width in these fonts, so a line is as wide
 // as it is long: only a line longer than every one before is measured, which keeps a press as
 // cheap as the list's own insertion. Once set smaller, the list stays so.
-void MainWindow::fitLinesToTheList()
+void MainWindow::fitLinesToTheList(const QStringList &lines)
 {
     const QString &longest = *std::max_element(
-        addedLines_.cbegin(), addedLines_.cend(),
+        lines.cbegin(), lines.cend(),
         [](const QString &one, const QString &other) { return one.size() < other.size(); });
     if (longest.size() <= fittedLineLength_)
         return;
@@ -340,13 +345,16 @@ void MainWindow::SetLocked(int text2Index, bool locked)
 
 void MainWindow::Clear()
 {
-    addedLines_.clear();
+    heldLines_.clear();
     list1_->clear();
 }
 
 void MainWindow::AddItem(const std::string &line)
 {
-    addedLines_.append(QString::fromStdString(line));
+    if (holdingLines_)
+        heldLines_.append(QString::fromStdString(line));
+    else
+        showLines({QString::fromStdString(line)});
 }
 
 std::string MainWindow::DecimalSeparator() const

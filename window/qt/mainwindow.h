@@ -25,14 +25,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
-private:
-    void createControl(const layout::Control &control);
-    void nameFieldsByTheirLabels();
-    void orderFocus();
-    void pressButton(std::int16_t index);
-    void showAddedLines();
-    void fitLinesToTheList();
-
+    // The control operations, for the form; a press holds the lines it adds until it ends.
     std::string Text(int text2Index) const override;
     void SetText(int text2Index, const std::string &text) override;
     void SetLocked(int text2Index, bool locked) override;
@@ -40,10 +33,22 @@ private:
     void AddItem(const std::string &line) override;
     std::string DecimalSeparator() const override;
 
-    std::array<QLineEdit *, 3> text2_{};
-    std::array<TypingLimit *, 3> typingLimits_{};
+private:
+    class LinesHeld;
+
+    void createControl(const layout::Control &control);
+    void giveLabelsTheirFields();
+    void orderFocus();
+    const layout::Control *focusedControl() const;
+    void pressButton(std::int16_t index);
+    void showLines(const QStringList &lines);
+    void fitLinesToTheList(const QStringList &lines);
+
+    std::array<QLineEdit *, layout::FieldCount> text2_{};
+    std::array<TypingLimit *, layout::FieldCount> typingLimits_{};
     QListWidget *list1_ = nullptr;
-    QStringList addedLines_;         // added by the form, not yet shown in list1_
+    bool holdingLines_ = false;
+    QStringList heldLines_;          // added during the press that runs, not yet shown
     qsizetype fittedLineLength_ = 0; // the longest line list1_'s font was fitted to
     Torvane form_{*this};
 };

@@ -1,8 +1,9 @@
 #include "typinglimit.h"
 
+#include "field_edit.h"
+
 #include <QEvent>
 #include <QLineEdit>
-#include <QTextBoundaryFinder>
 
 #include <utility>
 
@@ -42,18 +43,31 @@ void TypingLimit::setTextWhole(const QString &text)
 }
 
 // The edit calls this with the text as the user's change would leave it and the cursor after
-// what the change inserted. A change that inserts more than fits is refused whole, and the part
-// of it that fits is inserted afterwards as an edit of its own: had the text been cut here, the
-// edit would set it anew and drop its undo history. Deleting is always allowed, also from a
-// longer text that the program set, and so is undoing or redoing, which brings back a text that
-// was shown before.
+// what the change inserted. A change that inserts more than fits, or a text that a field keeps
+// only in part (a line break, a control character), is refused whole, and what the field keeps
+// of it is inserted afterwards as an edit of its own: had the text been cut here, the edit would
+// set it anew and drop its undo history. Deleting is always allowed, also from a longer text
+// that the program set, and so is undoing or redoing, which brings back a text that was shown
+// before.
 QValidator::State TypingLimit::validate(QString &input, int &position) const
 {
-    if (settingText_ || input.size() <= limit_ || onlyDeletes(input, position) ||
-        edit_->isRedoAvailable())
+    if (settingText_ || onlyDeletes(input, position) || edit_->isRedoAvailable() ||
+        (input.size() <= limit_ && !insertsWhatAFieldChanges(input, position)))
         return Acceptable;
     refused_ = RefusedChange{input, position, shown_};
     return Invalid;
+}
+
+// The inserted text ends at the cursor and begins at the latest after the part that the change
+// left as it was.
+bool TypingLimit::insertsWhatAFieldChanges(const QString &input, int position) const
+{
+    qsizetype start = 0;
+    while (start < position && start < shown_.size() && input[start] == shown_[start])
+        ++start;
+    const std::u16string inserted =
+        QStringView(input).mid(start, position - start).toString().toStdU16String();
+    return field_edit::OneLine(inserted) != inserted;
 }
 
 bool TypingLimit::onlyDeletes(const QString &input, int position) const
@@ -62,9 +76,8 @@ bool TypingLimit::onlyDeletes(const QString &input, int position) const
            shown_.endsWith(QStringView(input).mid(position));
 }
 
-// Keeps as much of the insertion as the limit leaves room for, at the cursor, like a Windows
-// edit control: the text around the insertion stays whole. The cut falls between characters as
-// the user sees them, never inside a surrogate pair or before a combining mark.
+// Inserts what the field keeps of the refused change, at the cursor, like a Windows edit
+// control: the text around the insertion stays whole.
 void TypingLimit::insertWhatFits()
 {
     if (!refused_)
@@ -74,18 +87,16 @@ void TypingLimit::insertWhatFits()
     if (edit_->text() != change.before)
         return;
     const int start = edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
-    const qsizetype after = change.before.size() - (start + edit_->selectedText().size());
+    const qsizetype end = start + edit_->selectedText().size();
+    const qsizetype after = change.before.size() - end;
     if (change.position < start || change.input.size() - change.position != after)
         return;
 
-    const qsizetype room = limit_ - (start + after);
-    if (room <= 0)
-        return;
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, change.input);
-    characters.setPosition(start + room);
-    if (!characters.isAtBoundary())
-        characters.toPreviousBoundary();
-    const qsizetype fits = characters.position() - start;
-    if (fits > 0)
-        edit_->insert(change.input.mid(start, fits));
+    const std::u16string kept =
+        field_edit::Kept(change.before.toStdU16String(), static_cast<std::size_t>(start),
+                         static_cast<std::size_t>(end),
+                         change.input.mid(start, change.position - start).toStdU16String(),
+                         static_cast<std::size_t>(limit_));
+    if (!kept.empty())
+        edit_->insert(QString::fromStdU16String(kept));
 }

@@ -29,6 +29,7 @@ private:
     };
 
     bool onlyDeletes(const QString &input, int position) const;
+    bool insertsWhatAFieldChanges(const QString &input, int position) const;
     void insertWhatFits();
 
     int limit_;

@@ -1,15 +1,34 @@
+#include "rules.h"
 #include "web_window.h"
 
 #include <emscripten/val.h>
 
+#include <string>
+
+using emscripten::val;
+
+namespace {
+
+// The page then says only why it does not work.
+void ShowStartFailure()
+{
+    const val document = val::global("document");
+    val message = document.call<val>("createElement", std::string("p"));
+    message.call<void>("setAttribute", std::string("role"), std::string("alert"));
+    message.set("textContent", std::string(rules::StartFailedMessage));
+    document.call<val>("getElementById", std::string("window"))
+        .call<void>("replaceChildren", message);
+}
+
+} // namespace
+
 int main()
 {
-    // The window lives as long as the page; the module keeps running after main returns.
-    static WebWindow window;
-
-    // Keeps the site for use without a network. Browsers offer service workers only on
-    // secure origins (https, or http on this machine's own address).
-    const emscripten::val navigator = emscripten::val::global("navigator");
-    if (!navigator["serviceWorker"].isUndefined())
-        navigator["serviceWorker"].call<emscripten::val>("register", std::string("sw.js"));
+    try {
+        // The window lives as long as the page; the module keeps running after main returns.
+        static WebWindow window;
+    } catch (...) {
+        ShowStartFailure();
+        return 1;
+    }
 }

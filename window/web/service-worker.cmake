@@ -1,13 +1,30 @@
-# Writes sw.js into SITE_DIR from TEMPLATE: the files to keep (KEPT_FILES, separated by |) and a
-# cache name made of VERSION and a digest of those files' contents.
-string(REPLACE "|" ";" files "${KEPT_FILES}")
+# Writes sw.js into SITE_DIR from TEMPLATE: the files to keep, KEPT_FILES and OPTIONAL_FILES
+# (separated by |), each with its size and SHA-256, and a build name made of VERSION and a digest
+# of them all. The page itself is kept under the folder's own address too.
+#   cmake -DSITE_DIR=... -DKEPT_FILES=... -DOPTIONAL_FILES=... -DVERSION=... -DTEMPLATE=... -P service-worker.cmake
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "|" ";" kept "${KEPT_FILES}")
+string(REPLACE "|" ";" optional "${OPTIONAL_FILES}")
 set(hashes "")
-set(KEPT_URLS "\"./\"")
-foreach(file IN LISTS files)
+set(entries "")
+foreach(file IN LISTS kept optional)
     file(SHA256 "${SITE_DIR}/${file}" hash)
+    file(SIZE "${SITE_DIR}/${file}" size)
     string(APPEND hashes "${file} ${hash}\n")
-    string(APPEND KEPT_URLS ", \"${file}\"")
+    if(file STREQUAL "index.html")
+        set(urls "\"./\", \"index.html\"")
+    else()
+        set(urls "\"${file}\"")
+    endif()
+    if(file IN_LIST optional)
+        set(is_optional true)
+    else()
+        set(is_optional false)
+    endif()
+    list(APPEND entries "\n    {urls: [${urls}], size: ${size}, sha256: \"${hash}\", optional: ${is_optional}}")
 endforeach()
+string(JOIN "," FILES ${entries})
+string(APPEND FILES "\n")
 string(SHA256 digest "${hashes}")
 string(SUBSTRING "${digest}" 0 12 DIGEST)
 configure_file("${TEMPLATE}" "${SITE_DIR}/sw.js" @ONLY)

@@ -2,10 +2,12 @@
 
 #include "layout.h"
 #include "press.h"
+#include "rules.h"
 
 #include <emscripten/em_js.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string_view>
 
 using emscripten::val;
@@ -40,15 +42,8 @@ void Listen(const val &target, const char *type, void *window)
     ListenToPage(target.as_handle(), type, &TakeEvent<Handle>, window);
 }
 
-constexpr int PixelsPerInch = 96; // a CSS pixel
-constexpr int PointsPerInch = 72;
-constexpr int TwipsPerPixel = layout::TwipsPerInch / PixelsPerInch;
+constexpr int TwipsPerPixel = rules::TwipsPerStandardPixel;
 constexpr std::string_view FontFallbacks = "\"Liberation Serif\", \"Tinos\", serif";
-
-std::string Id(const layout::Control &control)
-{
-    return std::string(control.array) + "_" + std::to_string(control.index);
-}
 
 // Every length is a multiple of --px, which shrinks below one pixel when the page is narrower
 // than the window, so that the whole window scales down uniformly.
@@ -62,31 +57,6 @@ std::string Colour(layout::Rgb rgb)
 {
     return "rgb(" + std::to_string(rgb.red) + ", " + std::to_string(rgb.green) + ", " +
            std::to_string(rgb.blue) + ")";
-}
-
-// Windows edit controls break lines at CR LF, a text area at LF; the last line needs no break.
-std::string StatementText(std::string_view text)
-{
-    std::string lines;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find("\r\n", start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        if (!lines.empty())
-            lines += '\n';
-        lines.append(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
-// The field a label names, or nullptr for a label of its own (the title).
-const layout::Control *FieldNamedBy(const layout::Control &label)
-{
-    for (const layout::Control &control : layout::Controls)
-        if (label.array == "Label1" && control.labelledBy == label.index)
-            return &control;
-    return nullptr;
 }
 
 void SetStyle(val &element, const char *property, const std::string &value)
@@ -104,6 +74,14 @@ bool WithModifier(const EmscriptenKeyboardEvent &event)
     return event.ctrlKey || event.altKey || event.metaKey;
 }
 
+// A control that hears nothing would look alive and do nothing: the window does not start.
+void Listening(EMSCRIPTEN_RESULT result, const std::string &selector)
+{
+    if (result != EMSCRIPTEN_RESULT_SUCCESS)
+        throw std::runtime_error("no event callback on " + selector + ": " +
+                                 std::to_string(result));
+}
+
 val Create(const char *tag)
 {
     return val::global("document").call<val>("createElement", std::string(tag));
@@ -113,6 +91,8 @@ val Create(const char *tag)
 
 WebWindow::WebWindow()
 {
+    for (std::size_t index = 0; index < buttons_.size(); ++index)
+        buttons_[index] = {this, static_cast<std::int16_t>(index)};
     document_.set("title", std::string(layout::MainWindow.caption));
     const std::string width = std::to_string(layout::MainWindow.clientWidth);
     SetStyle(window_, "--px",
@@ -124,29 +104,24 @@ WebWindow::WebWindow()
              "\"" + std::string(layout::WindowFont.face) + "\", " + std::string(FontFallbacks));
     SetStyle(window_, "font-size",
              "calc(var(--px) * " + std::to_string(layout::WindowFont.pointSize) + " * " +
-                 std::to_string(PixelsPerInch) + " / " + std::to_string(PointsPerInch) + ")");
+                 std::to_string(rules::StandardDpi) + " / " + std::to_string(rules::PointsPerInch) +
+                 ")");
     SetStyle(window_, "font-weight", std::to_string(layout::WindowFont.weight));
 
-    // The page's order is the order of the tab key and of a screen reader: the title, then
-    // the controls in focus order, each field after the label that names it. No two controls
+    // The page's order is the order of the tab key and of a screen reader. No two controls
     // overlap, so the order of drawing does not matter.
-    for (const layout::Control &control : layout::Controls)
-        if (control.kind == layout::Kind::Label && !FieldNamedBy(control))
-            createControl(control);
-    for (const layout::Control *control : layout::FocusOrder()) {
-        if (control->labelledBy >= 0)
-            createControl(layout::Find("Label1", control->labelledBy));
+    for (const layout::Control *control : rules::ReadingOrder())
         createControl(*control);
-    }
     createFailureDialog();
 
     form_.Form_Load();
-    document_.call<val>("getElementById", Id(*layout::FocusOrder().front())).call<void>("focus");
+    document_.call<val>("getElementById", rules::Name(*layout::FocusOrder().front()))
+        .call<void>("focus");
 }
 
 void WebWindow::createControl(const layout::Control &control)
 {
-    const std::string id = Id(control);
+    const std::string id = rules::Name(control);
     const std::string text(control.text);
     val element = val::undefined();
 
@@ -165,7 +140,7 @@ void WebWindow::createControl(const layout::Control &control)
         break;
     case layout::Kind::MultiLineText:
         element = Create("textarea");
-        element.set("value", StatementText(control.text));
+        element.set("value", rules::WithLineBreaks(control.text, "\n"));
         // Setting the text leaves the caret, and so the view once focused, at its end.
         element.call<void>("setSelectionRange", 0, 0);
         element.set("readOnly", control.readOnly);
@@ -189,11 +164,11 @@ void WebWindow::createControl(const layout::Control &control)
         element.set("textContent", text);
         break;
     case layout::Kind::Label:
-        if (const layout::Control *field = FieldNamedBy(control)) {
-            element = Create("label");
-            element.set("htmlFor", Id(*field));
-        } else {
+        if (rules::IsTitle(control)) {
             element = Create("h1");
+        } else {
+            element = Create("label");
+            element.set("htmlFor", rules::Name(*rules::FieldNamedBy(control)));
         }
         element.set("textContent", text);
         break;
@@ -208,17 +183,26 @@ void WebWindow::createControl(const layout::Control &control)
     SetStyle(element, "text-align", control.centred ? "center" : "left");
     if (control.background)
         SetStyle(element, "background-color", Colour(*control.background));
-    if (!control.accessibleName.empty())
-        SetAttribute(element, "aria-label", std::string(control.accessibleName));
+    if (control.background)
+        SetStyle(element, "color", Colour(rules::TextOnFill));
+    // A label, a button's caption and a field's <label> say the others' names themselves.
+    if (const std::string_view name = rules::AccessibleName(control);
+        !rules::LabelOf(control) && name != control.text)
+        SetAttribute(element, "aria-label", std::string(name));
     window_.call<void>("append", element);
 
     // Callbacks find their target by selector, so the element must be in the page first.
+    const std::string selector = "#" + id;
     if (control.kind == layout::Kind::PushButton)
-        emscripten_set_click_callback(("#" + id).c_str(), &buttons_.at(control.index), EM_FALSE,
-                                      OnButtonClick);
+        Listening(emscripten_set_click_callback(selector.c_str(), &buttons_.at(control.index),
+                                                EM_FALSE, OnButtonClick),
+                  selector);
     if (control.kind == layout::Kind::List) {
-        emscripten_set_mousedown_callback(("#" + id).c_str(), this, EM_FALSE, OnListMouseDown);
-        emscripten_set_keydown_callback(("#" + id).c_str(), this, EM_FALSE, OnListKeyDown);
+        Listening(
+            emscripten_set_mousedown_callback(selector.c_str(), this, EM_FALSE, OnListMouseDown),
+            selector);
+        Listening(emscripten_set_keydown_callback(selector.c_str(), this, EM_FALSE, OnListKeyDown),
+                  selector);
         Listen<OnListContextMenu>(element, "contextmenu", this);
         createListMenu();
     }
@@ -226,11 +210,12 @@ void WebWindow::createControl(const layout::Control &control)
     if (control.kind == layout::Kind::MultiLineText) {
         val printed = Create("div");
         printed.set("className", std::string("printed-statement"));
-        printed.set("textContent", StatementText(control.text));
+        printed.set("textContent", rules::WithLineBreaks(control.text, "\n"));
         window_.call<void>("append", printed);
     }
     if (control.kind == layout::Kind::SingleLineText || control.kind == layout::Kind::MultiLineText)
-        emscripten_set_keydown_callback(("#" + id).c_str(), this, EM_FALSE, OnFieldKeyDown);
+        Listening(emscripten_set_keydown_callback(selector.c_str(), this, EM_FALSE, OnFieldKeyDown),
+                  selector);
 }
 
 void WebWindow::createFailureDialog()
@@ -503,13 +488,16 @@ bool WebWindow::moveSelection(const std::string &key)
     return true;
 }
 
-// A focused button takes Enter as a press of its own; everywhere else Enter presses «Изчисли»,
-// as the default button of a dialog. Keypad Enter has the same key.
+// Only the fields and the list hand Enter over: a focused button takes it as a press of its own.
+// Keypad Enter has the same key.
 bool WebWindow::pressOnEnter(const std::string &key)
 {
     if (key != "Enter")
         return false;
-    pressButton(Torvane::CalculateButton);
+    const val focused = document_["activeElement"];
+    const layout::Control *control =
+        focused.isNull() ? nullptr : rules::Named(focused["id"].as<std::string>());
+    pressButton(static_cast<std::int16_t>(rules::PressedByEnter(control).index));
     return true;
 }
 

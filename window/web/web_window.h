@@ -2,6 +2,7 @@
 
 #include "controls.h"
 #include "copying.h"
+#include "layout.h"
 #include "torvane.h"
 
 #include <emscripten/html5.h>
@@ -13,10 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace layout {
-struct Control;
-}
 
 // The Torvane window as elements of the page, built from the shared layout table. It only
 // shows and forwards: every decision is the form's.
@@ -67,8 +64,8 @@ private:
     emscripten::val document_ = emscripten::val::global("document");
     emscripten::val window_ =
         document_.call<emscripten::val>("getElementById", std::string("window"));
-    std::array<emscripten::val, 3> text2_{
-        emscripten::val::undefined(), emscripten::val::undefined(), emscripten::val::undefined()};
+    std::vector<emscripten::val> text2_ =
+        std::vector<emscripten::val>(layout::FieldCount, emscripten::val::undefined());
     emscripten::val list1_ = emscripten::val::undefined();
     emscripten::val lineTemplate_ = emscripten::val::undefined();
     mutable emscripten::val separatorLanguages_ = emscripten::val::undefined();
@@ -77,7 +74,7 @@ private:
     emscripten::val failureDialog_ = emscripten::val::undefined();
     emscripten::val failureMessage_ = emscripten::val::undefined();
     emscripten::val listMenu_ = emscripten::val::undefined(); // its items in copying::Menu's order
-    std::array<Button, 2> buttons_{{{this, 0}, {this, 1}}};
+    std::array<Button, layout::ButtonCount> buttons_{};
     int lineCount_ = 0;
     int selectedLine_ = -1;
     std::optional<copying::Command> menuCommand_; // while a menu item copies

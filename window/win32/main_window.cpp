@@ -2,8 +2,10 @@
 
 #include "accessible_name.h"
 #include "clipboard.h"
+#include "field_input.h"
 #include "press.h"
 #include "resource_ids.h"
+#include "rules.h"
 #include "utf16.h"
 
 #include <commctrl.h>
@@ -23,19 +25,20 @@ constexpr DWORD WindowExStyle = 0;
 constexpr int FirstControlId = 100;
 // The list's context menu, in copying::Menu's order; above every control's id.
 constexpr int FirstCopyCommandId = 1000;
-constexpr int PointsPerInch = 72;
-// The table's fills are all light or bright, so black reads on every one of them, whatever
-// text colour the system's scheme would give.
-constexpr COLORREF TextOnTableFill = RGB(0, 0, 0);
+// WM_GETDPISCALEDSIZE, which Windows 10 1703 and later send; the headers for Windows 7 leave it
+// out.
+constexpr UINT GetDpiScaledSizeMessage = 0x02E4;
 
 COLORREF ToColorRef(layout::Rgb colour)
 {
     return RGB(colour.red, colour.green, colour.blue);
 }
 
+const COLORREF TextOnTableFill = ToColorRef(rules::TextOnFill);
+
 int ScaleTo(UINT dpi, int twips)
 {
-    return MulDiv(twips, static_cast<int>(dpi), layout::TwipsPerInch);
+    return rules::Pixels(twips, static_cast<int>(dpi));
 }
 
 // Each control is a group of its own, so that arrow keys, which move within a group, never
@@ -46,17 +49,6 @@ bool StartsGroup(const layout::Control &control)
     const auto at = std::find(order.begin(), order.end(), &control);
     return at == order.begin() || at == order.end() || control.kind != layout::Kind::PushButton ||
            (*(at - 1))->kind != layout::Kind::PushButton;
-}
-
-// The name a screen reader says for a control: its label's text for a field, else the name in
-// the table, else its caption.
-std::wstring AccessibleName(const layout::Control &control)
-{
-    if (control.labelledBy >= 0)
-        return Widen(layout::Find("Label1", control.labelledBy).text);
-    if (!control.accessibleName.empty())
-        return Widen(control.accessibleName);
-    return Widen(control.text);
 }
 
 struct ControlClass {
@@ -98,7 +90,7 @@ ControlClass ClassFor(const layout::Control &control)
 HFONT CreateWindowFont(UINT dpi)
 {
     const layout::Font &font = layout::WindowFont;
-    return CreateFontW(-MulDiv(font.pointSize, static_cast<int>(dpi), PointsPerInch), 0, 0, 0,
+    return CreateFontW(-rules::PointsToPixels(font.pointSize, static_cast<int>(dpi)), 0, 0, 0,
                        font.weight, FALSE, FALSE, FALSE, static_cast<DWORD>(font.characterSet),
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, Widen(font.face).c_str());
@@ -286,7 +278,7 @@ LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM w
     try {
         result = self->HandleMessage(message, wParam, lParam);
     } catch (...) {
-        self->ReportError(layout::UnexpectedErrorMessage);
+        self->ReportError(rules::UnexpectedErrorMessage);
     }
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
@@ -330,7 +322,7 @@ LRESULT CALLBACK MainWindow::ControlProcedure(HWND control, UINT message, WPARAM
             layout::TakesFocus(row)) {
             try {
                 if (const LRESULT object =
-                        AccessibleObjectNamed(control, wParam, AccessibleName(row)))
+                        AccessibleObjectNamed(control, wParam, Widen(rules::AccessibleName(row))))
                     return object;
             } catch (...) {
                 // Without the name the control still answers with its standard object.
@@ -355,10 +347,12 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         HANDLE_MSG(window_, WM_SETFOCUS, OnSetFocus);
         HANDLE_MSG(window_, WM_NEXTDLGCTL, OnNextDlgCtl);
         HANDLE_MSG(window_, WM_SYSCOLORCHANGE, OnSysColorChange);
+        HANDLE_MSG(window_, WM_QUERYENDSESSION, OnQueryEndSession);
+        HANDLE_MSG(window_, WM_ENDSESSION, OnEndSession);
         HANDLE_MSG(window_, WM_DESTROY, OnDestroy);
     case DM_GETDEFID:
         return OnGetDefId();
-    case WM_GETDPISCALEDSIZE:
+    case GetDpiScaledSizeMessage:
         return OnGetDpiScaledSize(static_cast<UINT>(wParam), *reinterpret_cast<SIZE *>(lParam));
     case WM_DPICHANGED:
         return OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT *>(lParam));
@@ -390,7 +384,7 @@ BOOL MainWindow::OnCreate(HWND, LPCREATESTRUCTW)
     ArrangeTabOrder();
     focus_ = ControlWindow(*layout::FocusOrder().front());
 
-    UseDpi(GetDpiForWindow(window_));
+    UseDpi(seams_.dpi.ForWindow(window_));
     const SIZE frame = FrameSize(dpi_);
     SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -399,10 +393,9 @@ BOOL MainWindow::OnCreate(HWND, LPCREATESTRUCTW)
 
 SIZE MainWindow::FrameSize(UINT dpi) const
 {
-    RECT frame{0, 0, ScaleTo(dpi, layout::MainWindow.clientWidth),
-               ScaleTo(dpi, layout::MainWindow.clientHeight)};
-    AdjustWindowRectExForDpi(&frame, WindowStyle, FALSE, WindowExStyle, dpi);
-    return {frame.right - frame.left, frame.bottom - frame.top};
+    return seams_.dpi.FrameAround({ScaleTo(dpi, layout::MainWindow.clientWidth),
+                                   ScaleTo(dpi, layout::MainWindow.clientHeight)},
+                                  WindowStyle, WindowExStyle, dpi);
 }
 
 bool MainWindow::CreateControls()
@@ -422,32 +415,23 @@ bool MainWindow::CreateControls()
         }
         if (control.typingLimit > 0)
             Edit_LimitText(child, control.typingLimit);
+        if (control.kind == layout::Kind::SingleLineText &&
+            !KeepWhatAFieldKeeps(child, control.typingLimit)) {
+            creationError_ = GetLastError();
+            return false;
+        }
         controls_[position] = child;
     }
     return true;
 }
 
-// Tab walks the z-order, so the focusable controls go first in tab index order. Each label
-// sits just before the field it names, where screen readers look for a field's name.
+// Tab walks the z-order, and so do screen readers: the z-order is the reading order, which
+// puts each label just before the field it names, where screen readers look for its name.
 void MainWindow::ArrangeTabOrder()
 {
-    const auto putLast = [](HWND control) {
-        SetWindowPos(control, HWND_BOTTOM, 0, 0, 0, 0,
+    for (const layout::Control *control : rules::ReadingOrder())
+        SetWindowPos(ControlWindow(*control), HWND_BOTTOM, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
-    };
-    std::array<bool, ControlCount> placed{};
-    for (const layout::Control *control : layout::FocusOrder()) {
-        if (control->labelledBy >= 0) {
-            const layout::Control &label = layout::Find("Label1", control->labelledBy);
-            putLast(ControlWindow(label));
-            placed[PositionOf(label)] = true;
-        }
-        putLast(ControlWindow(*control));
-        placed[PositionOf(*control)] = true;
-    }
-    for (std::size_t position = 0; position < ControlCount; ++position)
-        if (!placed[position])
-            putLast(controls_[position]);
 }
 
 void MainWindow::UseDpi(UINT dpi)
@@ -475,8 +459,8 @@ void MainWindow::LoadIcons()
     const auto load = [this](int width, int height) {
         return Icon(
             static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_TORVANE), IMAGE_ICON,
-                                          GetSystemMetricsForDpi(width, dpi_),
-                                          GetSystemMetricsForDpi(height, dpi_), LR_DEFAULTCOLOR)));
+                                          seams_.dpi.SystemMetric(width, dpi_),
+                                          seams_.dpi.SystemMetric(height, dpi_), LR_DEFAULTCOLOR)));
     };
     Icon small = load(SM_CXSMICON, SM_CYSMICON);
     Icon big = load(SM_CXICON, SM_CYICON);
@@ -694,15 +678,14 @@ HWND MainWindow::OnNextDlgCtl(HWND, HWND target, BOOL targetIsControl)
     return nullptr;
 }
 
-// Enter presses the focused button, and «Изчисли» from anywhere else, as the default button
-// of a dialog.
 const layout::Control &MainWindow::DefaultButton() const
 {
     const HWND focused = GetFocus();
-    for (const layout::Control &control : layout::Controls)
-        if (control.kind == layout::Kind::PushButton && ControlWindow(control) == focused)
-            return control;
-    return layout::Find("Command1", Torvane::CalculateButton);
+    const auto at = std::find(controls_.begin(), controls_.end(), focused);
+    return rules::PressedByEnter(
+        focused && at != controls_.end()
+            ? &layout::Controls[static_cast<std::size_t>(at - controls_.begin())]
+            : nullptr);
 }
 
 // IsDialogMessage and the statement box ask which button Enter presses.
@@ -744,6 +727,21 @@ LRESULT MainWindow::OnDpiChanged(UINT dpi, const RECT &suggested)
     SetWindowPos(window_, nullptr, suggested.left, suggested.top, frame.cx, frame.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     return 0;
+}
+
+// The window holds nothing worth keeping, so it agrees at once when Windows ends the session
+// or when Windows Installer's Restart Manager asks it to close for an upgrade.
+BOOL MainWindow::OnQueryEndSession(HWND)
+{
+    return TRUE;
+}
+
+// Closes the program, so that the Restart Manager sees it end and can replace Torvane.exe
+// without a restart.
+void MainWindow::OnEndSession(HWND window, BOOL ending)
+{
+    if (ending)
+        DestroyWindow(window);
 }
 
 void MainWindow::OnDestroy(HWND)

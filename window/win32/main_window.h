@@ -2,6 +2,7 @@
 
 #include "controls.h"
 #include "copying.h"
+#include "dpi.h"
 #include "layout.h"
 #include "torvane.h"
 
@@ -14,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -28,11 +28,17 @@ public:
     static bool HighContrastIsOn();
 
     // What the window asks of Windows. The program takes the defaults; the tests answer for
-    // what Wine cannot do (refuse a control, turn high contrast on).
+    // what Wine cannot do (refuse a control, turn high contrast on, lack the per-window DPI
+    // functions as Windows 7 does).
     struct Seams {
         ErrorReporter reportError = ShowErrorBox;
-        std::function<decltype(CreateWindowExW)> createControl = CreateWindowExW;
+        // CreateWindowExW's own type would carry its calling convention, which 32-bit Windows
+        // gives only to plain functions.
+        std::function<HWND(DWORD, LPCWSTR, LPCWSTR, DWORD, int, int, int, int, HWND, HMENU,
+                           HINSTANCE, LPVOID)>
+            createControl = CreateWindowExW;
         std::function<bool()> highContrast = HighContrastIsOn;
+        DpiFunctions dpi = DpiFunctions::OfUser32();
     };
 
     // Creates the window and its controls and runs Form_Load; the window stays hidden until
@@ -58,7 +64,7 @@ public:
     std::string DecimalSeparator() const override;
 
 private:
-    static constexpr std::size_t ControlCount = std::tuple_size_v<decltype(layout::Controls)>;
+    static constexpr std::size_t ControlCount = layout::ControlCount;
 
     struct GdiDeleter {
         void operator()(HGDIOBJ object) const { DeleteObject(object); }
@@ -90,6 +96,8 @@ private:
     void OnSettingChange(UINT action);
     LRESULT OnGetDpiScaledSize(UINT dpi, SIZE &size) const;
     LRESULT OnDpiChanged(UINT dpi, const RECT &suggested);
+    BOOL OnQueryEndSession(HWND window);
+    void OnEndSession(HWND window, BOOL ending);
     void OnDestroy(HWND window);
 
     bool CreateControls();

@@ -1,5 +1,6 @@
 #include "program.h"
 
+#include "rules.h"
 #include "utf16.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ constexpr int QueueFailed = 2;
 void ReportStartFailure(const MainWindow::ErrorReporter &reportError) noexcept
 {
     try {
-        reportError(nullptr, Widen(StartFailedMessage));
+        reportError(nullptr, Widen(rules::StartFailedMessage));
     } catch (...) {
         // The exit code is all that is left to tell.
     }

@@ -1,0 +1,128 @@
+#include "startup.h"
+
+#include "mainwindow.h"
+
+#include "build_settings.h"
+
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QList>
+#include <QLocale>
+#include <QTranslator>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <langinfo.h>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view Usage = "Употреба: torvane [ОПЦИЯ]\n"
+                                   "Отваря прозореца на Torvane: числата от интервал, чиито\n"
+                                   "целочислени частно и остатък са равни.\n"
+                                   "\n"
+                                   "  -h, --help     показва тази помощ и излиза\n"
+                                   "      --version  показва версията и излиза\n";
+
+constexpr std::string_view NoGraphicalSession =
+    "torvane: не е намерена графична сесия (DISPLAY, WAYLAND_DISPLAY).\n"
+    "Стартирайте програмата в графична среда или отдалечено през „ssh -X“.\n";
+
+void Print(std::FILE *stream, std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+// Qt ends the program through qFatal when no platform plugin reaches a display, after warnings
+// in English from each plugin it tried. Until the application stands, its messages wait here, so
+// that such a start ends with the program's own words and status instead of an abort.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QList<HeldMessage> heldMessages;
+
+void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        Print(stderr, NoGraphicalSession);
+        std::fflush(stderr);
+        std::_Exit(1); // Qt is half set up: no destructors, no exit handlers
+    }
+    heldMessages.append({type, context.category, text});
+}
+
+// A plain widget is announced as a filler; this one is the program's top-level window.
+QAccessibleInterface *AccessibleWindow(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(MainWindow::staticMetaObject.className()) &&
+        object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<int> AnswerCommandLine(int argc, char *argv[])
+{
+    bool help = false;
+    bool version = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "-h" || argument == "--help") {
+            help = true;
+        } else if (argument == "--version") {
+            version = true;
+        } else {
+            std::fprintf(stderr, "torvane: %s „%s“\nВижте „torvane --help“.\n",
+                         argument.starts_with('-') ? "непозната опция" : "излишен аргумент",
+                         argv[i]);
+            return 2;
+        }
+    }
+    if (help)
+        Print(stdout, Usage);
+    else if (version)
+        Print(stdout, "Torvane " TORVANE_VERSION_TEXT "\n");
+    else
+        return std::nullopt;
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+std::unique_ptr<QApplication> StartOnTheDesktop(int &argc, char *argv[])
+{
+    const QtMessageHandler qtHandler = qInstallMessageHandler(HoldMessage);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(qtHandler);
+    for (const HeldMessage &message : std::exchange(heldMessages, {}))
+        qt_message_output(message.type,
+                          QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
+                          message.text);
+    JoinTheDesktop(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    return app;
+}
+
+void JoinTheDesktop(const QString &qtTranslations)
+{
+    // Xlib writes the legacy WM_NAME in the character set of LC_CTYPE, so under the C locale the
+    // UTF-8 caption would go out as Latin-1 STRING that tools cannot match. The decimal separator
+    // comes from QLocale, which reads the user's locale settings, not LC_CTYPE.
+    if (std::string_view(nl_langinfo(CODESET)) != "UTF-8")
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+
+    // The whole window is Bulgarian, so Qt's own texts (a message's button, a field's context
+    // menu) are too, whatever the session's language.
+    auto *qtTexts = new QTranslator(QCoreApplication::instance());
+    if (qtTexts->load(QLocale(QLocale::Bulgarian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      qtTranslations) ||
+        qtTexts->load(QStringLiteral(":/translations/qt-texts_bg.qm")))
+        QCoreApplication::installTranslator(qtTexts);
+    // Docks and task switchers find the launcher, its name and icon by the desktop entry's name:
+    // it becomes the Wayland app id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TORVANE_APP_ID));
+    QAccessible::installFactory(AccessibleWindow);
+}
