@@ -8,12 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-jobs=$(nproc)
-. scripts/install-missing.sh
+. scripts/common.sh
 
-native_packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev qt6-l10n-tools fonts-liberation
-    libgl-dev libfast-float-dev libfmt-dev unicode-data qt6-translations-l10n qt6-wayland)
-release_packages=(g++-mingw-w64-x86-64-posix dpkg-dev zip wixl msitools emscripten)
 test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14 libc++-14-dev libc++abi-14-dev
     googletest emscripten g++-mingw-w64-x86-64-posix wine wine64 x11-utils
     desktop-file-utils appstream dpkg-dev file xdotool unzip wixl msitools faketime python3 nodejs
@@ -21,8 +17,8 @@ test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14 libc++-14-dev libc
     imagemagick)
 
 build_native() {
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTORVANE_WERROR=ON -DTORVANE_QT=ON
-    cmake --build build -j "$jobs"
+    cmake --preset native
+    cmake --build --preset native -j "$jobs"
 }
 
 run_program() {
@@ -37,11 +33,10 @@ run_program() {
 
 test_native() {
     # The form and its conversions need no toolkit: they must build with Qt switched off.
-    cmake -S . -B build-core -DCMAKE_BUILD_TYPE=Release -DTORVANE_WERROR=ON -DTORVANE_QT=OFF \
-        -DTORVANE_TESTS=OFF
-    cmake --build build-core -j "$jobs"
+    cmake --preset core
+    cmake --build --preset core -j "$jobs"
     build_native
-    QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+    ctest --preset native -j "$jobs"
 }
 
 serve_web() {
@@ -68,8 +63,8 @@ timed() {
 test_linux_and_web() {
     timed test_native
     # The Qt window's tests again on an X server and on a Wayland compositor, from build/.
-    timed scripts/test-x11.sh
-    timed scripts/test-wayland.sh
+    timed scripts/test-x11.sh build
+    timed scripts/test-wayland.sh build
     timed scripts/test-libcxx.sh
     timed scripts/test-wasm.sh
     timed scripts/test-web.sh

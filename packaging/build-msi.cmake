@@ -64,6 +64,7 @@ set(UPGRADE_CODE ${upgrade_code})
 set(PRODUCT_VERSION ${product_version})
 set(VERSION ${version})
 set(PUBLISHER_URL "${CPACK_TORVANE_PUBLISHER_URL}")
+set(CAPTION "${CPACK_TORVANE_CAPTION}")
 # wixl 0.101 finds files only relative to the folder it runs in.
 set(EXE Torvane.exe)
 set(LICENCE LICENSE.txt)

@@ -53,7 +53,7 @@ elseif(NOT WIN32 AND TARGET torvane)
     install(TARGETS torvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${resources_dir}/${torvane_app_id}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    foreach(size 16 22 24 32 48 64 128 256)
+    foreach(size IN LISTS TORVANE_THEME_ICON_SIZES)
         install(FILES ${resources_dir}/icons/torvane-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME ${torvane_app_id}.png)

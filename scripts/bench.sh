@@ -16,19 +16,17 @@ cd "$(dirname "$0")/.."
 
 pairs=${1:-20}
 parts=${2:-desktop windows web}
-. scripts/install-missing.sh
+. scripts/common.sh
 
 bench_desktop() {
     local build=build-bench
-    install_missing cmake make g++ pkg-config qt6-base-dev qt6-l10n-tools fonts-liberation libgl-dev libgtest-dev \
-        libbenchmark-dev libx11-dev libxdamage-dev xvfb xauth valgrind
+    install_missing "${native_packages[@]}" libbenchmark-dev libx11-dev libxdamage-dev valgrind
 
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTORVANE_BENCH=ON
-    cmake --build "$build" -j "$(nproc)" \
+    cmake --preset native -B "$build" -DTORVANE_WERROR=OFF -DTORVANE_BENCH=ON
+    cmake --build "$build" -j "$jobs" \
         --target torvane empty_window label_window startup_bench click_bench
 
     . scripts/xvfb.sh
-    trap stop_xvfb EXIT
     start_xvfb
 
     for yardstick in empty_window label_window; do
@@ -64,14 +62,12 @@ bench_desktop() {
 }
 
 bench_windows() {
-    install_missing cmake make g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth
     . scripts/wine-session.sh
     windows_build=build-bench-windows # its own tree and Wine prefix
-    cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DCMAKE_BUILD_TYPE=Release -DTORVANE_BENCH=ON -DTORVANE_TESTS=OFF
-    cmake --build "$windows_build" -j "$(nproc)" --target press_bench_win32
+    cmake --preset "$windows_preset" -B "$windows_build" -DCMAKE_BUILD_TYPE=Release \
+        -DTORVANE_WERROR=OFF -DTORVANE_BENCH=ON -DTORVANE_TESTS=OFF
+    cmake --build "$windows_build" -j "$jobs" --target press_bench_win32
 
-    trap stop_wine_session EXIT
     start_xvfb
     start_wine
     echo

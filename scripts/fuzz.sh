@@ -10,15 +10,12 @@ cd "$(dirname "$0")/.."
 seconds="${1:-${FUZZ_SECONDS:-60}}"
 build=build-fuzz
 cxx="${FUZZ_CXX:-clang++-14}"
+. scripts/common.sh
+install_missing cmake make clang-14 libclang-rt-14-dev libfast-float-dev libfmt-dev
 
 cmake -S tests/fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DTORVANE_WERROR=ON
-cmake --build "$build" -j "$(nproc)"
-
-# Reports name files and lines only when the sanitizers find llvm-symbolizer, which llvm-14
-# installs under that name outside PATH.
-if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]; then
-    export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
-fi
+cmake --build "$build" -j "$jobs"
+use_llvm_symbolizer
 
 declare -A max_len=([read_number_fuzz]=4096 [form_fuzz]=8192)
 declare -A dictionary=([read_number_fuzz]=read_number.dict [form_fuzz]=form.dict)

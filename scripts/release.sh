@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 
 work=$(realpath -m "${1:-build-release}")
 dist=$(realpath -m "${2:-dist}")
-jobs=$(nproc)
+. scripts/common.sh
+install_missing "${native_packages[@]}" "${release_packages[@]}"
 
 umask 022
 export LC_ALL=C.UTF-8 TZ=UTC
@@ -30,19 +31,14 @@ touch_all() { # folder: every entry gets the commit's time
     find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 }
 
-cache_value() { # tree, variable
-    sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
-}
-
 build_deb() {
     # Debian's own hardening: stack protector, fortify, relro and bindnow (PIE is the default).
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all
     local cxxflags ldflags
     cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
     ldflags=$(dpkg-buildflags --get LDFLAGS)
-    cmake -S src -B native -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-        -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
-        -DTORVANE_QT=ON -DTORVANE_TESTS=OFF -DTORVANE_WERROR=ON
+    cmake -S src --preset native -B native -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+        -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DTORVANE_TESTS=OFF
     cmake --build native -j "$jobs"
 
     local root=$work/deb doc=$work/deb/usr/share/doc/torvane
@@ -65,10 +61,8 @@ build_deb() {
 }
 
 build_windows() {
-    cmake -S src -B windows -DCMAKE_TOOLCHAIN_FILE="$work/src/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=." \
-        -DCMAKE_EXE_LINKER_FLAGS="-Wl,--no-insert-timestamp" \
-        -DTORVANE_TESTS=OFF -DTORVANE_WERROR=ON
+    cmake -S src --preset windows-x64 -B windows -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=." \
+        -DCMAKE_EXE_LINKER_FLAGS="-Wl,--no-insert-timestamp" -DTORVANE_TESTS=OFF
     cmake --build windows -j "$jobs"
 
     local root=$work/zip version

@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
 # Renders resources/torvane.svg into the icons the builds use, which are committed so that a build needs no renderer:
 #   resources/torvane.png                 32 x 32, 8-bit palette with transparency (the classic 256-colour picture)
-#   resources/icons/torvane-N.png         N x N, 32-bit RGBA, for N in 16 20 22 24 32 40 48 64 128 192 256 512
-#                                         (desktop icon theme sizes, the window icons, the web page and manifest)
+#   resources/icons/torvane-N.png         N x N, 32-bit RGBA, for N in TORVANE_ICON_SIZES (resources/values.env:
+#                                         desktop icon theme sizes, the window icons, the web page and manifest)
 #   resources/icons/torvane-maskable-512.png  the picture inside the safe circle on the window's background,
 #                                         for launchers that cut icons into their own shape
-#   resources/torvane.ico                 the 32 x 32 256-colour picture first, then 16, 20, 24, 32, 40, 48 and
-#                                         64 px in 32-bit colour with alpha and 256 px as PNG (Windows at any scaling)
+#   resources/torvane.ico                 the 32 x 32 256-colour picture first, then TORVANE_ICO_ICON_SIZES in
+#                                         32-bit colour with alpha and 256 px as PNG (Windows at any scaling)
 # Run it again after changing the SVG, and commit all of them together.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-. scripts/install-missing.sh
-
+. scripts/common.sh
 install_missing librsvg2-bin imagemagick python3
 
 # Debian's ImageMagick by its full path: a different program called convert may come earlier on PATH.
@@ -24,7 +23,7 @@ imagemagick=/usr/bin/convert
 
 svg=resources/torvane.svg
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+on_exit "rm -rf '$work'"
 
 # Each size is drawn from the SVG itself rather than shrunk from a larger picture, so its edges stay sharp.
 # No dithering: at this size it only adds speckles. 255 colours keep one palette slot free for the ICO's black.
@@ -34,7 +33,7 @@ rsvg-convert --width 32 --height 32 --output "$work/rgba-32.png" "$svg"
 cp "$work/palette-32.png" resources/torvane.png
 
 mkdir -p resources/icons
-for size in 16 20 22 24 32 40 48 64 128 192 256 512; do
+for size in $TORVANE_ICON_SIZES; do
     rsvg-convert --width "$size" --height "$size" --output "$work/rgba-$size.png" "$svg"
     "$imagemagick" "$work/rgba-$size.png" -strip -define png:color-type=6 -define png:bit-depth=8 \
         "resources/icons/torvane-$size.png"
@@ -46,8 +45,9 @@ rsvg-convert --width 300 --height 300 --output "$work/rgba-300.png" "$svg"
 "$imagemagick" -size 512x512 xc:'rgb(192,192,255)' "$work/rgba-300.png" -gravity center -composite \
     -strip -define png:color-type=2 -define png:bit-depth=8 resources/icons/torvane-maskable-512.png
 
-python3 - resources/torvane.ico "$work/palette-32.png" \
-    "$work"/bgra-{16,20,24,32,40,48,64} resources/icons/torvane-256.png <<'PYTHON'
+ico_images=()
+for size in $TORVANE_ICO_ICON_SIZES; do ico_images+=("$work/bgra-$size"); done
+python3 - resources/torvane.ico "$work/palette-32.png" "${ico_images[@]}" resources/icons/torvane-256.png <<'PYTHON'
 """Writes an ICO from an 8-bit palette PNG, raw BGRA pictures (bgra-N, N x N) and a 256 px PNG.
 
 The palette image is 8 bits per pixel with a 256-colour palette.

@@ -6,7 +6,9 @@
 #       Black (docs/screenshot-windows-high-contrast.png), which Wine itself cannot turn on
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/wine-session.sh
+. scripts/common.sh
+install_missing xdotool imagemagick fonts-liberation
+. scripts/wine-session.sh
 
 program=window/win32/Torvane.exe
 output=docs/screenshot-windows.png
@@ -18,12 +20,6 @@ fi
 output=${1:-$output}
 
 build_windows
-program_pid=""
-stop() {
-    if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
-    stop_wine_session
-}
-trap stop EXIT
 start_xvfb
 start_wine
 # Wine has no Times New Roman of its own; Liberation Serif has the same metrics.
@@ -31,8 +27,8 @@ wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Times New Roman" \
     /d "Liberation Serif" /f >/dev/null
 
 wine "$windows_build/$program" &
-program_pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name "Информатика")
+stop_on_exit $!
+window=$(timeout 60 xdotool search --sync --onlyvisible --name "$TORVANE_CAPTION")
 sleep 1
 
 # The focus starts on the statement; four Tabs reach the start field, and three back from the

@@ -1,28 +1,32 @@
 #!/usr/bin/env bash
 # Takes docs/screenshot.png: the Qt window under Xvfb after a calculation of 100 to 200.
-# Expects a built tree in build/ (./build.sh test or ./build.sh run makes one).
 #   scripts/screenshot.sh [PROGRAM [OUTPUT.png [dark]]]
+# PROGRAM: build/window/qt/torvane by default, then built here (preset native).
 # dark: under GNOME's dark scheme, as Qt's GTK platform theme takes it from Adwaita.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-. scripts/install-missing.sh
+. scripts/common.sh
 install_missing xvfb x11-utils xdotool imagemagick
+. scripts/qt-window-tests.sh
 
-program=${1:-build/window/qt/torvane}
+if [ -n "${1:-}" ]; then
+    program=$1
+else
+    use_qt_window_tree
+    program=$build/window/qt/torvane
+fi
 output=${2:-docs/screenshot.png}
 if [ "${3:-}" = dark ]; then
     install_missing qt6-gtk-platformtheme
     export QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
 fi
 . scripts/xvfb.sh
-program_pid=""
-trap 'if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi; stop_xvfb' EXIT
 start_xvfb
 
 "$program" &
-program_pid=$!
-window=$(xdotool search --sync --onlyvisible --name "Информатика")
+stop_on_exit $!
+window=$(xdotool search --sync --onlyvisible --name "$TORVANE_CAPTION")
 sleep 0.5
 
 # Positions in pixels inside the client area, from the layout: start field, end field,

@@ -12,10 +12,14 @@ import functools
 import http
 import http.server
 import os
+import pathlib
+import re
 import sys
 import urllib.parse
 
-POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'"
+# The page's own policy, kept in resources/values.env.
+VALUES = (pathlib.Path(__file__).resolve().parent.parent / "resources" / "values.env").read_text("utf-8")
+POLICY = re.search(r'^TORVANE_CONTENT_SECURITY_POLICY="([^"\n]*)"$', VALUES, re.M).group(1)
 
 
 class SiteHandler(http.server.SimpleHTTPRequestHandler):

@@ -10,11 +10,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-fail() {
-    echo "test-minimal-install: $*" >&2
-    exit 1
-}
-
 # chroot and mounts need root; the mounts live in a mount namespace of this script's own, so they
 # vanish with it, whatever way it ends.
 if [ "$(id -u)" -ne 0 ]; then exec sudo --preserve-env=TORVANE_CACHE,DEBIAN_MIRROR "$0" "$@"; fi
@@ -22,11 +17,14 @@ if [ -z "${TORVANE_MOUNT_NAMESPACE:-}" ]; then
     TORVANE_MOUNT_NAMESPACE=1 exec unshare --mount --propagation private "$0" "$@"
 fi
 
-. scripts/install-missing.sh
+. scripts/common.sh
 install_missing debootstrap xvfb xauth xdotool imagemagick
 . scripts/xvfb.sh
 
-deb=$(realpath "${1:-$(ls dist/torvane_*_"$(dpkg --print-architecture)".deb 2>/dev/null | head -n 1)}")
+dist_deb() { ls dist/torvane_*_"$(dpkg --print-architecture)".deb 2>/dev/null | head -n 1; }
+# Alone, with no package in dist/, it checks a release of HEAD that it builds first.
+if [ $# -eq 0 ] && [ -z "$(dist_deb)" ]; then scripts/release.sh build-release dist; fi
+deb=$(realpath "${1:-$(dist_deb)}")
 [ -f "$deb" ] || fail "no Debian package given, and none in dist/"
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 cache=${TORVANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/torvane}
@@ -36,13 +34,7 @@ archives=$cache/bookworm-archives
 work=$(mktemp -d)
 root=$work/root
 program_pid=""
-cleanup() {
-    if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
-    stop_xvfb
-    umount -R "$root/proc" "$root/dev" "$root/var/cache/apt/archives" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+on_exit "umount -R '$root/proc' '$root/dev' '$root/var/cache/apt/archives' 2>/dev/null; rm -rf '$work'"
 
 in_tree() {
     chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"
@@ -77,6 +69,7 @@ grep -E '^[0-9]+ upgraded, [0-9]+ newly installed' "$work/install.log"
 echo "Installed in $SECONDS s"
 
 start_xvfb || fail "Xvfb did not start"
+on_exit 'if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null; fi'
 
 # new_window SHOWN...: the program's one visible window that is none of SHOWN, once it is there.
 new_window() {

@@ -10,39 +10,22 @@
 #   scripts/test-msi.sh [tree]    default: build-msi
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source scripts/install-missing.sh
-install_missing cmake make g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth xdotool \
-    wixl msitools faketime
-source scripts/wine-session.sh
+. scripts/common.sh
+install_missing xdotool wixl msitools faketime
+. scripts/wine-session.sh
 
 windows_build=${1:-build-msi}
-caption_text="Информатика - целочислени частно и остатък"
+caption_text=$TORVANE_CAPTION
 apps_entries='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
-
-fail() {
-    echo "test-msi: $*" >&2
-    exit 1
-}
-
-cache_value() { # variable
-    sed -n "s/^$1:[A-Z]*=//p" "$windows_build/CMakeCache.txt"
-}
 
 msi_property() { # package, property
     msiinfo export "$1" Property | tr -d '\r' | sed -n "s/^$2\t//p"
 }
 
-program_pid=""
-stop() {
-    if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
-    stop_wine_session
-}
-trap stop EXIT
-
 started=$(date +%s)
 build_windows -DTORVANE_TESTS=OFF >/dev/null
-version=$(cache_value CMAKE_PROJECT_VERSION)
-publisher=$(cache_value TORVANE_PUBLISHER_URL)
+version=$(cache_value "$windows_build" CMAKE_PROJECT_VERSION)
+publisher=$(cache_value "$windows_build" TORVANE_PUBLISHER_URL)
 work="$PWD/$windows_build/msi-test"
 rm -rf "$work"
 mkdir -p "$work"
@@ -187,6 +170,7 @@ echo "Installed: the program, the licence, the shortcut and one entry in Apps & 
 
 wine "C:\\Program Files\\Torvane\\Torvane.exe" &
 program_pid=$!
+stop_on_exit $program_pid
 window=$(timeout 60 xdotool search --sync --onlyvisible --name "$caption_text" | head -n 1) ||
     fail "the installed program showed no window within 60 s"
 caption=$(xdotool getwindowname "$window")
@@ -194,7 +178,6 @@ caption=$(xdotool getwindowname "$window")
 echo "The installed program shows its window: \"$caption\""
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
-program_pid=""
 
 msiexec /i "$msi" || fail "installing the same package again ended with $?"
 check_installed "$version" "$product_code"

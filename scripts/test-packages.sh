@@ -12,35 +12,26 @@ cd "$(dirname "$0")/.."
 
 dist=${1:-dist}
 native_tree=${2:-build-release/native}
-app_id=org.example.torvane
-caption_text="Информатика - целочислени частно и остатък"
-icon_sizes=(16 22 24 32 48 64 128 256)
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-
-fail() {
-    echo "test-packages: $*" >&2
-    exit 1
-}
-
-cache_value() { # tree, variable
-    sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
-}
+. scripts/common.sh
+install_missing dpkg-dev file lintian desktop-file-utils appstream xdotool unzip msitools
+app_id=$TORVANE_APP_ID
+caption_text=$TORVANE_CAPTION
 
 work=$(mktemp -d)
-source scripts/xvfb.sh
-program_pid=""
+on_exit "rm -rf '$work'"
+. scripts/xvfb.sh
 installed_here=""
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-    stop_xvfb
+remove_if_installed_here() {
     if [ -n "$installed_here" ]; then
         $sudo env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q torvane >/dev/null || true
     fi
-    rm -rf "$work"
 }
-trap cleanup EXIT
+on_exit remove_if_installed_here
 
+# Alone and without folders, it checks a release of HEAD that it builds first.
+if [ $# -eq 0 ] && [ ! -f "$native_tree/CMakeCache.txt" ]; then
+    scripts/release.sh build-release "$dist"
+fi
 [ -f "$native_tree/CMakeCache.txt" ] || fail "$native_tree is not a configured build tree"
 version=$(cache_value "$native_tree" CMAKE_PROJECT_VERSION)
 publisher=$(cache_value "$native_tree" TORVANE_PUBLISHER_URL)
@@ -80,7 +71,7 @@ for path in usr/bin/torvane \
     usr/share/man/bg/man1/torvane.1.gz; do
     [ -f "$staged/$path" ] || fail "the package lacks /$path"
 done
-for size in "${icon_sizes[@]}"; do
+for size in $TORVANE_THEME_ICON_SIZES; do
     icon="$staged/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
     [ -f "$icon" ] || fail "the package has no ${size}x${size} icon"
     file "$icon" | grep -q "PNG image data, $size x $size," || fail "not a $size px PNG: $(file "$icon")"
@@ -136,6 +127,7 @@ start_xvfb || fail "Xvfb did not start"
 
 env -u QT_QPA_PLATFORM /usr/bin/torvane &
 program_pid=$!
+stop_on_exit $program_pid
 window=$(timeout 30 xdotool search --sync --onlyvisible --name "$caption_text" | head -n 1) ||
     fail "no window named ...$caption_text appeared within 30 s"
 caption=$(xdotool getwindowname "$window")
@@ -144,7 +136,6 @@ kill -0 "$program_pid" 2>/dev/null || fail "/usr/bin/torvane ended on its own"
 echo "The installed program shows its window: \"$caption\""
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
-program_pid=""
 
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q -o DPkg::Lock::Timeout=120 torvane
 installed_here=""

@@ -11,11 +11,8 @@ cd "$(dirname "$0")/.."
 top=$(realpath -m "${1:-build-release-test}")
 first=$top/first
 second=$top/second/a/deeper/folder
-
-fail() {
-    echo "test-release: $*" >&2
-    exit 1
-}
+. scripts/common.sh
+install_missing diffoscope-minimal
 
 rm -rf "$top"
 echo "== Release build 1 in $first"

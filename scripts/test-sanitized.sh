@@ -5,22 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build-asan
-cxx="${SANITIZE_CXX:-clang++-14}"
-jobs=$(nproc)
-sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all"
+. scripts/common.sh
+install_missing "${native_packages[@]}" clang-14 libclang-rt-14-dev
+cxx=()
+if [ -n "${SANITIZE_CXX:-}" ]; then cxx=(-DCMAKE_CXX_COMPILER="$SANITIZE_CXX"); fi
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_COMPILER="$cxx" \
-    -DCMAKE_CXX_FLAGS="$sanitizers -fno-omit-frame-pointer -g -O1" \
-    -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" \
-    -DTORVANE_WERROR=ON -DTORVANE_QT=ON
-cmake --build "$build" -j "$jobs"
-
-# Reports name files and lines only when the sanitizers find llvm-symbolizer, which llvm-14
-# installs under that name outside PATH.
-if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]; then
-    export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
-fi
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$jobs"
+cmake --preset asan "${cxx[@]}"
+cmake --build --preset asan -j "$jobs"
+use_llvm_symbolizer
+ctest --preset asan -j "$jobs"

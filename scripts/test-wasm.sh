@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 
 tree=${1:-build-web}
 scripts/build-web.sh "$tree" form_tests
-ctest --test-dir "$tree/tests" --output-on-failure -j "$(nproc)"
+ctest --preset wasm --test-dir "$tree" -j "$(nproc)"

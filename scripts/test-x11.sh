@@ -1,32 +1,26 @@
 #!/usr/bin/env bash
-# Runs the Qt window's tests on an X server of their own, then starts the program there and
-# checks what a window manager and a dock read: the window class that the desktop entry's
+# Runs the Qt window's tests (ctest's label x11) on an X server of their own, then starts the
+# program there and checks what a window manager and a dock read: the window class that the desktop entry's
 # StartupWMClass names, equal minimum and maximum sizes and no maximising, the icon sizes, and,
 # started without any locale, the legacy window name that tools search by.
-#   scripts/test-x11.sh [BUILD]      BUILD: a tree that ./build.sh test built (build/)
+#   scripts/test-x11.sh [BUILD]      BUILD: a tree of the native preset (build/), built when
+#                                    it is the default one
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-. scripts/install-missing.sh
+. scripts/common.sh
 install_missing xvfb xauth x11-utils xdotool fonts-dejavu-core
 . scripts/qt-window-tests.sh
 . scripts/xvfb.sh
 
-build=${1:-build}
-program_pid=""
-finish() {
-    if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
-    stop_xvfb
-}
-trap finish EXIT
+use_qt_window_tree "${1:-}"
 start_xvfb
-
-export QT_QPA_PLATFORM=xcb
-run_qt_window_tests "$build"
+ctest --preset x11 --test-dir "$build"
 
 "$build/window/qt/torvane" &
 program_pid=$!
-window=$(timeout 20 xdotool search --sync --pid "$program_pid" --name "Информатика")
+stop_on_exit $program_pid
+window=$(timeout 20 xdotool search --sync --pid "$program_pid" --name "$TORVANE_CAPTION")
 
 wm_class=$(xprop -id "$window" WM_CLASS)
 startup_class=$(desktop_entry_key StartupWMClass)
@@ -46,7 +40,7 @@ functions=$(xprop -id "$window" _MOTIF_WM_HINTS | awk -F', ' '{print $2}')
 # xprop reads 4 KB of a property unless told more; the 512 px picture alone is 1 MB.
 icons=$(xprop -len 100000000 -id "$window" _NET_WM_ICON |
     sed -n 's/.*Icon (\([0-9]*\) x \1).*/\1/p' | sort -n | tr '\n' ' ')
-for size in 16 22 24 32 48 64 128 256; do
+for size in $TORVANE_THEME_ICON_SIZES; do
     [[ " $icons" == *" $size "* ]] || fail "the window icon has no $size px picture (it has: $icons)"
 done
 echo "On X11: window class $wm_class, fixed size $min, icon sizes $icons"
@@ -58,11 +52,12 @@ wait "$program_pid" 2>/dev/null || true
 # search by name, which reads WM_NAME, finds the window. The tools themselves read it as UTF-8.
 env -i DISPLAY="$DISPLAY" "$build/window/qt/torvane" 2>/dev/null &
 program_pid=$!
+stop_on_exit $program_pid
 window=$(timeout 20 xdotool search --sync --all --pid "$program_pid" --onlyvisible --class torvane |
     head -n 1) || fail "the program started without a locale shows no window"
 wm_name=$(LC_ALL=C.UTF-8 xprop -id "$window" WM_NAME)
-[[ "$wm_name" =~ ^WM_NAME\((COMPOUND_TEXT|UTF8_STRING)\)\ =\ \".*Информатика ]] ||
+[[ "$wm_name" =~ ^WM_NAME\((COMPOUND_TEXT|UTF8_STRING)\)\ =\ \".*"$TORVANE_CAPTION"\"$ ]] ||
     fail "without a locale the window's WM_NAME is $wm_name"
-found=$(LC_ALL=C.UTF-8 xdotool search --all --pid "$program_pid" --name "Информатика") || true
+found=$(LC_ALL=C.UTF-8 xdotool search --all --pid "$program_pid" --name "$TORVANE_CAPTION") || true
 [ "$found" = "$window" ] || fail "without a locale xdotool search --name misses the window"
 echo "Without a locale: $wm_name"

@@ -1,13 +1,16 @@
-# Sourced by the scripts that run Torvane.exe under Wine: builds the Windows tree, starts a
-# private X display and a private Wine prefix inside it, and stops both again on exit.
+# Sourced by the scripts that run Torvane.exe under Wine, after scripts/common.sh: installs
+# mingw-w64 and Wine, builds the Windows tree, starts a private X display and a private Wine
+# prefix inside it, and stops both again when the script ends.
 # shellcheck shell=bash
 
-windows_build=build-windows
+install_missing cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb xauth
+# The preset and tree, unless the script names others before it sources this file.
+windows_preset=${windows_preset:-windows-x64}
+windows_build=${windows_build:-build-windows}
 
 build_windows() { # further cache settings...
-    cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-        -DCMAKE_BUILD_TYPE=MinSizeRel -DTORVANE_WERROR=ON "$@"
-    cmake --build "$windows_build" -j "$(nproc)"
+    cmake --preset "$windows_preset" -B "$windows_build" "$@"
+    cmake --build "$windows_build" -j "$jobs"
 }
 
 source scripts/xvfb.sh
@@ -25,6 +28,7 @@ stop_wine_session() {
 }
 
 start_wine() {
+    on_exit stop_wine_session
     export WINEPREFIX="$PWD/$windows_build/wine-prefix"
     export WINEARCH=win64
     export WINEDEBUG=-all

@@ -1,6 +1,9 @@
-# Sourced by the scripts that need an X display of their own. start_xvfb starts Xvfb on a free
-# display, waits until it takes clients and exports DISPLAY; stop_xvfb ends it again.
+# Sourced by the scripts that need an X display of their own, after scripts/common.sh.
+# start_xvfb starts Xvfb on a free display, waits until it takes clients and exports DISPLAY;
+# stop_xvfb ends it again, as does the end of the script.
 # shellcheck shell=bash
+
+install_missing xvfb xauth
 
 xvfb_pid=""
 
@@ -10,6 +13,7 @@ start_xvfb() {
     # Xvfb writes the display number it chose once it accepts connections.
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numbers" 2>/dev/null &
     xvfb_pid=$!
+    on_exit stop_xvfb
     for _ in $(seq 100); do
         if [ -s "$numbers" ]; then
             DISPLAY=":$(head -n 1 "$numbers")"

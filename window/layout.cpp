@@ -60,7 +60,7 @@ static_assert(TabIndicesAreUnique());
 } // namespace
 
 const Window MainWindow{
-    TORVANE_PUBLISHER_URL " Информатика - целочислени частно и остатък",
+    TORVANE_PUBLISHER_URL " " TORVANE_CAPTION,
     7260,
     5175,
     {192, 192, 255},

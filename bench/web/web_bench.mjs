@@ -15,6 +15,7 @@ import path from 'node:path';
 // Chromium as the browser tests start it, on their own puppeteer-core (tests/web/package.json).
 import {launch} from '../../tests/web/chromium.mjs';
 import {staticServer} from '../../tests/web/static-server.mjs';
+import {values} from '../../tests/web/values.mjs';
 
 const siteDir = path.resolve(process.argv[2] ?? 'site');
 const pairs = Number(process.argv[3] ?? 20);
@@ -25,8 +26,7 @@ const pressSamples = 200;
 // cross-origin isolation, without which Chromium coarsens its clocks to 0.1 ms and its paint times
 // to 4 ms.
 const headers = {
-    'Content-Security-Policy':
-        "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'",
+    'Content-Security-Policy': values.TORVANE_CONTENT_SECURITY_POLICY,
     'Cross-Origin-Opener-Policy': 'same-origin',
     'Cross-Origin-Embedder-Policy': 'require-corp',
 };

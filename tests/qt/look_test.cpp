@@ -141,10 +141,9 @@ void LookTest::captionIconAndNamesAreSet()
 {
     WindowDriver driver;
     QCOMPARE(driver.window->windowTitle(),
-             QStringLiteral(TORVANE_PUBLISHER_URL " Информатика - целочислени частно и остатък"));
-    QVERIFY(driver.window->windowIcon().availableSizes().contains(QSize(32, 32)));
+             QStringLiteral(TORVANE_PUBLISHER_URL " " TORVANE_CAPTION));
     // Sharp at twice the size too: a desktop asks for each of these.
-    for (int size : {16, 22, 24, 48, 64, 128, 256})
+    for (int size : {TORVANE_THEME_ICON_SIZES})
         QVERIFY2(driver.window->windowIcon().availableSizes().contains(QSize(size, size)),
                  qPrintable(QString::number(size)));
 

@@ -222,14 +222,17 @@ test("a module cut short while the worker keeps the site is not kept", async () 
     }
 });
 
+function cutInHalf(dir, name) {
+    const file = path.join(dir, name);
+    const bytes = readFileSync(file);
+    writeFileSync(file, bytes.subarray(0, bytes.length / 2));
+}
+
 const failures = [
     {folder: "wasm-missing", file: "torvane.wasm", spoil: (dir) => rmSync(path.join(dir, "torvane.wasm"))},
     {folder: "js-missing", file: "torvane.js", spoil: (dir) => rmSync(path.join(dir, "torvane.js"))},
-    {folder: "wasm-damaged", file: "torvane.wasm", spoil(dir) {
-        const module = path.join(dir, "torvane.wasm");
-        const bytes = readFileSync(module);
-        writeFileSync(module, bytes.subarray(0, bytes.length / 2));
-    }},
+    {folder: "wasm-damaged", file: "torvane.wasm", spoil: (dir) => cutInHalf(dir, "torvane.wasm")},
+    {folder: "js-damaged", file: "torvane.js", spoil: (dir) => cutInHalf(dir, "torvane.js")},
     // Sent as text under nosniff, the glue is refused by the browser.
     {folder: "js-refused", file: "torvane.js", spoil: () => undefined},
 ];
@@ -311,17 +314,18 @@ function contrasts({png, boxes}) {
     });
 }
 
-// Chromium 156 darkens the text on the fills under its automatic dark mode whatever the page's
-// color-scheme says (only light, or light dark with a dark preference): measured, not yet met.
-const darkModeOpen = "Chromium's automatic dark mode ignores the page's color-scheme";
+// A phone's browser darkens pages when its system is dark: the page's "only light" then keeps
+// the window as it is. (With a light preference Chromium darkens every page, whatever it says.)
 for (const dark of [false, true]) {
     test(`every text keeps a contrast of at least 4.5${dark ? " under automatic dark mode" : ""}`,
-         {todo: dark && darkModeOpen}, async () => {
+         async () => {
              const server = await staticServer(siteDir);
              const context = await chromium.browser.createBrowserContext();
              try {
                  const page = await context.newPage();
                  const session = await page.createCDPSession();
+                 await session.send("Emulation.setEmulatedMedia", {
+                     features: [{name: "prefers-color-scheme", value: dark ? "dark" : "light"}]});
                  await session.send("Emulation.setAutoDarkModeOverride", {enabled: dark});
                  await page.setViewport({width: 484, height: 345});
                  await page.goto(server.url, {waitUntil: "load"});

@@ -3,6 +3,8 @@ import {spawn, execFileSync} from "node:child_process";
 import {readFileSync} from "node:fs";
 import path from "node:path";
 
+import {values} from "./values.mjs";
+
 export {launch} from "./chromium.mjs";
 
 const here = path.dirname(new URL(import.meta.url).pathname);
@@ -16,7 +18,7 @@ export const layout = JSON.parse(
 export const control = (id) => layout.controls.find((c) => c.id === id);
 export const pixels = (twips) => twips / layout.twipsPerPixel;
 
-export const policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'";
+export const policy = values.TORVANE_CONTENT_SECURITY_POLICY;
 
 // scripts/serve-web.py on a free port of 127.0.0.1.
 export async function serve(dir = siteDir) {

@@ -678,6 +678,10 @@ describe("site", () => {
         assert.equal(manifest.name, "Torvane");
         assert.equal(manifest.lang, "bg");
         assert.equal(manifest.display, "standalone");
+        const windowColour = `#${layout.background.map((c) => c.toString(16).padStart(2, "0")).join("")}`;
+        assert.deepEqual([manifest.theme_color, manifest.background_color],
+                         [windowColour, windowColour]);
+        assert.match(await page.$eval("meta[name=description]", (m) => m.content), /[а-я]{4}/);
         const sizes = manifest.icons.map((i) => `${i.sizes} ${i.purpose ?? "any"}`);
         assert.deepEqual(sizes.sort(), ["192x192 any", "512x512 any", "512x512 maskable"]);
         const {errors} = await current.session.send("Page.getAppManifest");

@@ -1,6 +1,7 @@
 // Writes a page of the site from its template, with the texts and colours that the page needs
 // before its module runs (or when it never does) taken from the window's own table:
 //   site_page TEMPLATE OUTPUT
+#include "build_settings.h"
 #include "layout.h"
 #include "rules.h"
 
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
     ReplaceAll(page, "@START_FAILURE_MESSAGE@", Html(rules::PageStartFailedMessage));
     ReplaceAll(page, "@NO_SCRIPT_MESSAGE@", Html(rules::PageNeedsScriptMessage));
     ReplaceAll(page, "@WINDOW_COLOUR@", HexColour(layout::MainWindow.background));
+    ReplaceAll(page, "@TORVANE_CONTENT_SECURITY_POLICY@", Html(TORVANE_CONTENT_SECURITY_POLICY));
     std::ofstream output(argv[2], std::ios::binary);
     output << page;
     return output.good() ? 0 : 1;

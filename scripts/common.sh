@@ -1,0 +1,53 @@
+# Sourced by the project's scripts, once they are in the repository's top folder: what they
+# share. Brings install_missing (scripts/install-missing.sh) and the program's values
+# (resources/values.env).
+# shellcheck shell=bash
+. scripts/install-missing.sh
+. resources/values.env
+
+jobs=$(nproc)
+# What the native tree (preset native: the Qt window and its tests) builds with.
+native_packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev qt6-l10n-tools fonts-liberation
+    libgl-dev libfast-float-dev libfmt-dev unicode-data qt6-translations-l10n qt6-wayland)
+# What scripts/release.sh adds: the Windows tree, the packagers and the web tree.
+release_packages=(g++-mingw-w64-x86-64-posix dpkg-dev zip wixl msitools emscripten)
+
+# fail MESSAGE: says what went wrong, naming the script, and ends it.
+fail() {
+    echo "${0##*/}: $*" >&2
+    exit 1
+}
+
+# cache_value TREE VARIABLE: the value of a cache variable of the configured build tree TREE.
+cache_value() {
+    sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
+}
+
+# on_exit COMMAND: runs COMMAND (one shell line) when the script ends, however it ends. The
+# commands run in the reverse order of their registration, so that what started last stops
+# first; one that fails does not keep the others from running.
+exit_commands=()
+on_exit() {
+    exit_commands=("$1" "${exit_commands[@]}")
+    trap run_exit_commands EXIT
+}
+run_exit_commands() {
+    local command
+    for command in "${exit_commands[@]}"; do
+        eval "$command" || true
+    done
+}
+
+# stop_on_exit PID: ends the background process PID, if it still runs, when the script ends.
+stop_on_exit() {
+    on_exit "kill $1 2>/dev/null; wait $1 2>/dev/null"
+}
+
+# use_llvm_symbolizer: sanitizer reports name files and lines only when they find
+# llvm-symbolizer, which llvm-14 installs under that name outside PATH.
+use_llvm_symbolizer() {
+    install_missing llvm-14
+    if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ]; then
+        export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+    fi
+}
