@@ -42,6 +42,9 @@ in_tree() {
 
 SECONDS=0
 mkdir -p "$cache" "$archives/partial"
+# Runs side by side share the cached tree and apt's downloads: one at a time.
+exec 9>"$cache/lock"
+flock 9
 if [ ! -e "$base/etc/debian_version" ]; then
     echo "== Making the minimal Debian 12 tree $base from $mirror"
     rm -rf "$base.new"

@@ -1,3 +1,4 @@
+#include "failure.h"
 #include "fake_controls.h"
 #include "press.h"
 #include "rules.h"
@@ -6,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -171,8 +170,6 @@ TEST(RulesTest, TwipsAndPointsBecomePixelsRoundedToTheNearest)
     }
 }
 
-enum class Failure { None, OutOfMemory, StandardException, Anything };
-
 // Controls whose list fails while the form writes its lines.
 class FailingList : public FakeControls {
 public:
@@ -180,16 +177,7 @@ public:
 
     void AddItem(const std::string &line) override
     {
-        switch (failure) {
-        case Failure::None:
-            break;
-        case Failure::OutOfMemory:
-            throw std::bad_alloc();
-        case Failure::StandardException:
-            throw std::runtime_error("list failed");
-        case Failure::Anything:
-            throw 42;
-        }
+        Raise(failure);
         FakeControls::AddItem(line);
     }
 };

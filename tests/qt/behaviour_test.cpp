@@ -1,3 +1,4 @@
+#include "failure.h"
 #include "window_driver.h"
 
 #include "rules.h"
@@ -11,12 +12,8 @@
 #include <QTimer>
 
 #include <memory>
-#include <new>
-#include <stdexcept>
 
 namespace {
-
-enum class Failure { OutOfMemory, StandardException, Anything };
 
 // A window whose list fails while the form writes its lines.
 class FailingListWindow : public MainWindow {
@@ -24,17 +21,7 @@ public:
     explicit FailingListWindow(Failure failure) : failure_(failure) {}
 
 private:
-    void AddItem(const std::string &) override
-    {
-        switch (failure_) {
-        case Failure::OutOfMemory:
-            throw std::bad_alloc();
-        case Failure::StandardException:
-            throw std::runtime_error("list failed");
-        case Failure::Anything:
-            throw 42;
-        }
-    }
+    void AddItem(const std::string &) override { Raise(failure_); }
 
     Failure failure_;
 };
@@ -73,38 +60,15 @@ class BehaviourTest : public QObject {
 
 private slots:
     void cleanup() { QLocale::setDefault(QLocale::c()); }
-    void startsEmptyWithAnEditableTotal();
-    void calculateSwapsAndLists();
     void clearEmptiesEverything();
     void overflowIsReportedAndChangesNothing_data();
     void overflowIsReportedAndChangesNothing();
-    void commaLocaleRewritesTheFractionThenItsIntegerPart();
     void anyOtherFailureIsReportedAndTheWindowGoesOn_data();
     void anyOtherFailureIsReportedAndTheWindowGoesOn();
     void qtOwnTextsAreBulgarian_data();
     void qtOwnTextsAreBulgarian();
     void aLineAddedOutsideAPressIsShownAtOnce();
 };
-
-void BehaviourTest::startsEmptyWithAnEditableTotal()
-{
-    WindowDriver driver;
-    QCOMPARE(driver.fields(), (QStringList{"", "", ""}));
-    QCOMPARE(driver.list()->count(), 0);
-    QVERIFY(!driver.field(2)->isReadOnly());
-    driver.type(2, QStringLiteral("77"));
-    QCOMPARE(driver.field(2)->text(), QStringLiteral("77"));
-}
-
-void BehaviourTest::calculateSwapsAndLists()
-{
-    WindowDriver driver;
-    driver.type(0, QStringLiteral("200"));
-    driver.type(1, QStringLiteral("100"));
-    driver.press(0);
-    QCOMPARE(driver.fields(), (QStringList{"100", "200", "4"}));
-    QCOMPARE(driver.lines(), LinesFrom100To200);
-}
 
 void BehaviourTest::clearEmptiesEverything()
 {
@@ -151,22 +115,6 @@ void BehaviourTest::overflowIsReportedAndChangesNothing()
     driver.type(1, QStringLiteral("200"));
     driver.press(0);
     QCOMPARE(driver.fields(), (QStringList{"7", "200", "12"}));
-}
-
-void BehaviourTest::commaLocaleRewritesTheFractionThenItsIntegerPart()
-{
-    QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
-    WindowDriver driver;
-    driver.type(0, QStringLiteral("2.5"));
-    driver.type(1, QStringLiteral("9"));
-    driver.press(0);
-    const QStringList twoLines{QStringLiteral(" 3 =  2* 1 +  1"),
-                               QStringLiteral(" 8 =  3* 2 +  2")};
-    QCOMPARE(driver.fields(), (QStringList{"2,5", "9", "2"}));
-    QCOMPARE(driver.lines(), twoLines);
-    driver.press(0);
-    QCOMPARE(driver.fields(), (QStringList{"2", "9", "2"}));
-    QCOMPARE(driver.lines(), twoLines);
 }
 
 void BehaviourTest::anyOtherFailureIsReportedAndTheWindowGoesOn_data()
@@ -226,7 +174,7 @@ void BehaviourTest::qtOwnTextsAreBulgarian()
 // Only a press holds the form's lines back; no line may wait unseen for a press to come.
 void BehaviourTest::aLineAddedOutsideAPressIsShownAtOnce()
 {
-    auto owned = std::make_unique<LineAddedOutsideAPressWindow>();
+    auto owned = NewWindow<LineAddedOutsideAPressWindow>();
     LineAddedOutsideAPressWindow *window = owned.get();
     WindowDriver driver(std::move(owned));
     window->addLine(" 3 =  2* 1 +  1");

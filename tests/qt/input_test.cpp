@@ -22,8 +22,6 @@ class InputTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void fifthTypedCharacterIsRefused_data();
-    void fifthTypedCharacterIsRefused();
     void pasteKeepsWhatFitsTheLimit_data();
     void pasteKeepsWhatFitsTheLimit();
     void dropKeepsWhatFitsAtTheDropPoint_data();
@@ -36,30 +34,8 @@ private slots:
     void programTextIsShownWholeAndOnlyShrinksByHand();
     void statementRefusesTypingButCanBeCopied();
     void windowCannotBeResized();
-    void enterPressesTheFocusedButtonElseCalculate_data();
-    void enterPressesTheFocusedButtonElseCalculate();
     void focusStartsOnStatementAndTabFollowsTheLayout();
 };
-
-void InputTest::fifthTypedCharacterIsRefused_data()
-{
-    QTest::addColumn<int>("field");
-    QTest::newRow("start") << 0;
-    QTest::newRow("end") << 1;
-    QTest::newRow("total") << 2;
-}
-
-void InputTest::fifthTypedCharacterIsRefused()
-{
-    QFETCH(int, field);
-    WindowDriver driver;
-    driver.type(field, QStringLiteral("12345"));
-    QCOMPARE(driver.field(field)->text(), QStringLiteral("1234"));
-    // Typing in the middle of a full field is refused too, not shifted out at the end.
-    driver.field(field)->setCursorPosition(0);
-    QTest::keyClick(driver.field(field), Qt::Key_9);
-    QCOMPARE(driver.field(field)->text(), QStringLiteral("1234"));
-}
 
 void InputTest::pasteKeepsWhatFitsTheLimit_data()
 {
@@ -67,21 +43,7 @@ void InputTest::pasteKeepsWhatFitsTheLimit_data()
     QTest::addColumn<int>("cursor");
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty field") << "" << 0 << "123456"
-                                 << "1234";
-    QTest::newRow("after two") << "12" << 2 << "abcdef"
-                               << "12ab";
-    QTest::newRow("between") << "12" << 1 << "abcdef"
-                             << "1ab2";
-    QTest::newRow("full field") << "1234" << 4 << "x"
-                                << "1234";
-    QTest::newRow("short paste") << "1" << 1 << "2"
-                                 << "12";
-    // The field's own digits stay even where the pasted text repeats them.
-    QTest::newRow("before what it repeats") << "10" << 0 << "1000"
-                                            << "1010";
-    QTest::newRow("between, repeating") << "12" << 1 << "2abc"
-                                        << "12a2";
+    // The rows that every front end shares are the window's cases; these are Qt's own.
     // Never half a character: a surrogate pair or a letter with its combining mark stays whole.
     QTest::newRow("emoji without room") << "123" << 3 << QStringLiteral("😀") << "123";
     QTest::newRow("emoji with room") << "12" << 2 << QStringLiteral("😀9") << QStringLiteral("12😀");
@@ -286,52 +248,6 @@ void InputTest::focusStartsOnStatementAndTabFollowsTheLayout()
     }
     QCOMPARE(visited, (QStringList{"Text1_0", "List1_0", "Command1_0", "Command1_1", "Text2_0",
                                    "Text2_1", "Text2_2", "Text1_0"}));
-}
-
-void InputTest::enterPressesTheFocusedButtonElseCalculate_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<QString>("focused");
-    QTest::addColumn<QStringList>("fields");
-    QTest::addColumn<QStringList>("lines");
-    const QStringList calculated{"100", "200", "4"};
-    const QStringList cleared{"", "", ""};
-    const struct {
-        const char *name;
-        const char *control;
-        bool clears;
-    } focusedControls[] = {
-        {"calculate", "Command1_0", false}, {"clear", "Command1_1", true},
-        {"start", "Text2_0", false},        {"end", "Text2_1", false},
-        {"total", "Text2_2", false},        {"list", "List1_0", false},
-        {"statement", "Text1_0", false},
-    };
-    for (const auto &focused : focusedControls) {
-        const QStringList &fields = focused.clears ? cleared : calculated;
-        const QStringList lines = focused.clears ? QStringList{} : LinesFrom100To200;
-        QTest::addRow("Return on %s", focused.name)
-            << int(Qt::Key_Return) << QString::fromLatin1(focused.control) << fields << lines;
-        QTest::addRow("keypad Enter on %s", focused.name)
-            << int(Qt::Key_Enter) << QString::fromLatin1(focused.control) << fields << lines;
-    }
-}
-
-void InputTest::enterPressesTheFocusedButtonElseCalculate()
-{
-    QFETCH(int, key);
-    QFETCH(QString, focused);
-    QFETCH(QStringList, fields);
-    QFETCH(QStringList, lines);
-    WindowDriver driver;
-    driver.type(0, QStringLiteral("100"));
-    driver.type(1, QStringLiteral("200"));
-    QWidget *control = driver.control(focused.toLatin1().constData());
-    control->setFocus();
-    const Qt::KeyboardModifiers modifiers =
-        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
-    QTest::keyClick(control, static_cast<Qt::Key>(key), modifiers);
-    QCOMPARE(driver.fields(), fields);
-    QCOMPARE(driver.lines(), lines);
 }
 
 QTEST_MAIN(InputTest)

@@ -48,7 +48,7 @@ inline void JoinTheDesktopOnce()
 
 // A window made as the program makes its own: after the process-wide setup.
 template <typename Window = MainWindow, typename... Arguments>
-std::unique_ptr<MainWindow> NewWindow(Arguments... arguments)
+std::unique_ptr<Window> NewWindow(Arguments... arguments)
 {
     JoinTheDesktopOnce();
     return std::make_unique<Window>(arguments...);

@@ -43,9 +43,11 @@ export async function serve(dir = siteDir) {
 // A page of the site, with every console error, uncaught exception, policy violation and
 // request to another origin collected in `problems`. Each page has a browser context of its own
 // (its own service worker and caches), which is incognito unless `profile` asks for the
-// browser's own profile.
+// browser's own profile. `beforeStart` runs in the page before any of its scripts; `ready` is
+// what the page shows once it has started.
 export async function open(browser, url,
-                           {languages = "en-US", width = 484, height = 345, profile = false} = {}) {
+                           {languages = "en-US", width = 484, height = 345, profile = false,
+                            beforeStart, ready = "#Text2_2"} = {}) {
     const context = profile ? browser.defaultBrowserContext() : await browser.createBrowserContext();
     const page = await context.newPage();
     const problems = [];
@@ -67,8 +69,10 @@ export async function open(browser, url,
     await session.send("Emulation.setUserAgentOverride",
                        {userAgent: await browser.userAgent(), acceptLanguage: languages});
     await page.setViewport({width, height});
+    if (beforeStart)
+        await page.evaluateOnNewDocument(beforeStart);
     const response = await page.goto(url, {waitUntil: "load"});
-    await page.waitForSelector("#Text2_2");
+    await page.waitForSelector(ready);
     const close = () => (profile ? page.close() : context.close());
     return {page, context, session, response, problems, close};
 }

@@ -1,4 +1,6 @@
-// Prints the window's layout table as JSON, for the browser tests to hold the page against.
+// Prints the window's layout table, what the rules make of it and the window's cases as JSON,
+// for the browser tests to hold the page against.
+#include "cases.h"
 #include "rules.h"
 
 #include <cstdio>
@@ -39,18 +41,73 @@ std::string Json(const std::optional<layout::Rgb> &rgb)
            std::to_string(rgb->blue) + "]";
 }
 
+std::string Json(const std::string &text)
+{
+    return Json(std::string_view(text));
+}
+
+template <typename Each> std::string JsonList(const auto &items, Each each)
+{
+    std::string list = "[";
+    for (const auto &item : items)
+        list.append(list.size() > 1 ? ", " : "").append(each(item));
+    return list.append("]");
+}
+
+const char *ActionName(cases::Action action)
+{
+    switch (action) {
+    case cases::Action::Type:
+        return "type";
+    case cases::Action::TypeAt:
+        return "typeAt";
+    case cases::Action::Erase:
+        return "erase";
+    case cases::Action::Paste:
+        return "paste";
+    case cases::Action::Press:
+        return "press";
+    case cases::Action::Enter:
+        return "enter";
+    case cases::Action::KeypadEnter:
+        return "keypadEnter";
+    }
+    return "";
+}
+
+std::string Json(const cases::Case &c)
+{
+    const auto quoted = [](const auto &text) { return Json(text); };
+    std::string json = "{\"name\": " + Json(c.name) + ", \"separator\": \"" +
+                       (c.separator == cases::Separator::Comma ? "comma" : "point") +
+                       "\", \"steps\": " + JsonList(c.steps, [](const cases::Step &step) {
+                           return "{\"action\": \"" + std::string(ActionName(step.action)) +
+                                  "\", \"target\": " + Json(step.target) +
+                                  ", \"text\": " + Json(step.text) +
+                                  ", \"cursor\": " + std::to_string(step.cursor) + "}";
+                       });
+    json += ", \"fields\": " + (c.fields ? JsonList(*c.fields, quoted) : "null");
+    json += ", \"lines\": " +
+            (c.lines ? JsonList(*c.lines, [](int n) { return Json(cases::Line(n)); }) : "null");
+    json += ", \"messages\": " +
+            JsonList(c.messages, [](cases::Message m) { return Json(cases::Text(m)); });
+    json += ", \"focused\": " + (c.focused ? Json(*c.focused) : "null");
+    return json + "}";
+}
+
 } // namespace
 
 int main()
 {
     const layout::Window &window = layout::MainWindow;
-    std::printf("{\"caption\": %s, \"twipsPerPixel\": %d, \"width\": %d, \"height\": %d, "
-                "\"background\": %s, \"font\": %s, \"overflowMessage\": %s, "
-                "\"startFailureMessage\": %s,\n \"focusOrder\": [",
-                Json(window.caption).c_str(), layout::TwipsPerInch / 96, window.clientWidth,
-                window.clientHeight, Json(window.background).c_str(),
-                Json(layout::WindowFont.face).c_str(), Json(rules::OverflowMessage).c_str(),
-                Json(rules::PageStartFailedMessage).c_str());
+    std::printf(
+        "{\"caption\": %s, \"twipsPerPixel\": %d, \"width\": %d, \"height\": %d, "
+        "\"background\": %s, \"font\": %s, \"overflowMessage\": %s, \"failureMessage\": %s, "
+        "\"windowStartFailedMessage\": %s, \"startFailureMessage\": %s,\n \"focusOrder\": [",
+        Json(window.caption).c_str(), rules::TwipsPerStandardPixel, window.clientWidth,
+        window.clientHeight, Json(window.background).c_str(), Json(layout::WindowFont.face).c_str(),
+        Json(rules::OverflowMessage).c_str(), Json(rules::UnexpectedErrorMessage).c_str(),
+        Json(rules::StartFailedMessage).c_str(), Json(rules::PageStartFailedMessage).c_str());
     const char *separator = "";
     for (const layout::Control *control : layout::FocusOrder()) {
         std::printf("%s\"%s_%d\"", separator, std::string(control->array).c_str(), control->index);
@@ -65,6 +122,12 @@ int main()
                     separator, std::string(c.array).c_str(), c.index, c.left, c.top, c.width,
                     c.height, Json(c.text).c_str(), Json(c.background).c_str(), c.typingLimit,
                     c.labelledBy, Json(c.accessibleName).c_str());
+        separator = ",\n  ";
+    }
+    std::printf("\n],\n \"cases\": [");
+    separator = "\n  ";
+    for (const cases::Case &c : cases::Table()) {
+        std::printf("%s%s", separator, Json(c).c_str());
         separator = ",\n  ";
     }
     std::printf("\n]}\n");

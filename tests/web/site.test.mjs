@@ -6,6 +6,7 @@ import {tmpdir} from "node:os";
 import path from "node:path";
 import {after, afterEach, before, describe, test} from "node:test";
 
+import {cases, languagesFor, pastes, runCase} from "./cases.mjs";
 import {axeSource, control, fieldValues, focusedId, launch, layout, lines, open, pixels,
         policy, press, serve, siteDir, source, tree, type} from "./driver.mjs";
 
@@ -40,46 +41,19 @@ afterEach(async () => {
     assert.deepEqual(problems, []);
 });
 
-describe("behaviour", () => {
-    const cases = [
-        {name: "swapped range", start: "200", end: "100", fields: ["100", "200", "4"],
-         lines: from100To200},
-        {name: "both empty", start: "", end: "", fields: ["1", "0", "0"], lines: []},
-        {name: "upper bound excluded", start: "1", end: "3", fields: ["1", "3", "0"], lines: []},
-        {name: "one line", start: "1", end: "4", fields: ["1", "4", "1"],
-         lines: [" 3 =  2* 1 +  1"]},
-        {name: "negative bounds", start: "-20", end: "-30", fields: ["20", "30", "1"],
-         lines: [" 24 =  5* 4 +  4"]},
-        {name: "fraction travels to the end", start: "7.5", end: "3", fields: ["3", "7.5", "1"],
-         lines: [" 3 =  2* 1 +  1"]},
-        {name: "above the limit", start: "6e3", end: "7e3", fields: ["6000", "5000", "0"],
-         lines: []},
-        {name: "five characters written", start: "32e3", end: "32e3",
-         fields: ["32000", "5000", "0"], lines: []},
-        {name: "end rounded", start: "1", end: "3.5", fields: ["1", "4", "1"],
-         lines: [" 3 =  2* 1 +  1"]},
-        {name: "hexadecimal", start: "&H64", end: "200", fields: ["100", "200", "4"],
-         lines: from100To200},
-    ];
+describe("the window's cases", () => {
     for (const c of cases) {
-        test(`typed ${c.name}: ${JSON.stringify([c.start, c.end])}`, async () => {
-            const page = await start();
-            await type(page, 0, c.start);
-            await type(page, 1, c.end);
-            await press(page, 0);
-            assert.deepEqual(await fieldValues(page), c.fields);
-            assert.deepEqual(await lines(page), c.lines);
+        test(c.name, async () => {
+            const page = await start({languages: languagesFor(c)});
+            if (pastes(c))
+                await current.context.overridePermissions(server.url, ["clipboard-read",
+                                                                        "clipboard-sanitized-write"]);
+            await runCase(page, c);
         });
     }
+});
 
-    test("starts empty with an editable total", async () => {
-        const page = await start();
-        assert.deepEqual(await fieldValues(page), ["", "", ""]);
-        assert.deepEqual(await lines(page), []);
-        await type(page, 2, "77");
-        assert.equal((await fieldValues(page))[2], "77");
-    });
-
+describe("behaviour", () => {
     test("the whole range lists 69 lines, and clear empties everything", async () => {
         const page = await start();
         await type(page, 0, "1");
@@ -94,18 +68,6 @@ describe("behaviour", () => {
         await press(page, 0);
         assert.deepEqual(await fieldValues(page), ["1", "0", "0"]);
         assert.deepEqual(await lines(page), []);
-    });
-
-    test("a typed total is replaced by the count and emptied by clear", async () => {
-        const page = await start();
-        await type(page, 0, "100");
-        await type(page, 1, "200");
-        await type(page, 2, "77");
-        await press(page, 0);
-        assert.equal((await fieldValues(page))[2], "4");
-        await type(page, 2, "55");
-        await press(page, 1);
-        assert.equal((await fieldValues(page))[2], "");
     });
 
     const separators = [
@@ -177,6 +139,46 @@ describe("behaviour", () => {
         });
     }
 
+    // Whatever fails inside a press, the window says so and goes on.
+    test("any other failure is reported and the window goes on", async () => {
+        const page = await start();
+        await type(page, 0, "100");
+        await type(page, 1, "200");
+        await page.evaluate(() => {
+            const append = Element.prototype.append;
+            window.listFails = true;
+            Element.prototype.append = function(...nodes) {
+                if (this.id === "List1_0" && window.listFails)
+                    throw new Error("the list failed");
+                return append.apply(this, nodes);
+            };
+        });
+        await press(page, 0);
+        const dialog = await page.$eval("#failure", (d) => ({open: d.open, text: d.innerText}));
+        assert.ok(dialog.open);
+        assert.ok(dialog.text.includes(layout.failureMessage), dialog.text);
+        assert.deepEqual(await lines(page), []);
+        await page.keyboard.press("Enter");
+        await page.evaluate(() => { window.listFails = false; });
+        await press(page, 0);
+        assert.deepEqual(await lines(page), from100To200);
+    });
+
+    // A button that hears no click would look alive and do nothing.
+    test("a control whose events cannot be heard stops the start with a message", async () => {
+        const page = await start({
+            ready: "[role=alert]",
+            beforeStart: () => {
+                const query = Document.prototype.querySelector;
+                Document.prototype.querySelector = function(selector) {
+                    return selector === "#Command1_1" ? null : query.call(this, selector);
+                };
+            },
+        });
+        assert.equal(await page.$eval("#window", (w) => w.innerText), layout.windowStartFailedMessage);
+        assert.equal(await page.$("#Command1_1"), null);
+    });
+
     test("Escape closes the overflow dialog too", async () => {
         const page = await start();
         await type(page, 1, "9e99");
@@ -190,56 +192,6 @@ describe("behaviour", () => {
 });
 
 describe("input", () => {
-    for (const index of [0, 1, 2]) {
-        test(`a fifth typed character is refused in Text2_${index}`, async () => {
-            const page = await start();
-            await type(page, index, "12345");
-            assert.equal((await fieldValues(page))[index], "1234");
-            // Typing in the middle of a full field is refused too, not shifted out at the end.
-            await page.keyboard.press("Home");
-            await page.keyboard.type("9");
-            assert.equal((await fieldValues(page))[index], "1234");
-        });
-    }
-
-    const pastes = [
-        {name: "empty field", typed: "", cursor: 0, clipboard: "123456", expected: "1234"},
-        {name: "after two", typed: "12", cursor: 2, clipboard: "abcdef", expected: "12ab"},
-        {name: "between", typed: "12", cursor: 1, clipboard: "abcdef", expected: "1ab2"},
-        {name: "full field", typed: "1234", cursor: 4, clipboard: "x", expected: "1234"},
-        {name: "short paste", typed: "1", cursor: 1, clipboard: "2", expected: "12"},
-    ];
-    for (const c of pastes) {
-        test(`a paste keeps what fits: ${c.name}`, async () => {
-            const page = await start();
-            await current.context.overridePermissions(server.url, ["clipboard-read",
-                                                                    "clipboard-sanitized-write"]);
-            await page.evaluate((text) => navigator.clipboard.writeText(text), c.clipboard);
-            await type(page, 0, c.typed);
-            await page.keyboard.press("Home");
-            for (let i = 0; i < c.cursor; ++i)
-                await page.keyboard.press("ArrowRight");
-            await page.keyboard.down("Control");
-            await page.keyboard.press("KeyV");
-            await page.keyboard.up("Control");
-            assert.equal((await fieldValues(page))[0], c.expected);
-        });
-    }
-
-    test("a text the program sets is shown whole and only shrinks by hand", async () => {
-        const page = await start();
-        await type(page, 0, "32e3");
-        await type(page, 1, "32e3");
-        await press(page, 0);
-        assert.equal((await fieldValues(page))[0], "32000");
-        await page.click("#Text2_0");
-        await page.keyboard.press("End");
-        await page.keyboard.type("1");
-        assert.equal((await fieldValues(page))[0], "32000");
-        await page.keyboard.press("Backspace");
-        assert.equal((await fieldValues(page))[0], "3200");
-    });
-
     test("the statement refuses typing but can be selected and copied", async () => {
         const page = await start();
         await current.context.overridePermissions(server.url, ["clipboard-read"]);
@@ -497,13 +449,17 @@ describe("layout", () => {
         const styles = await page.$$eval(".control, #window", (elements) =>
             Object.fromEntries(elements.map((e) => {
                 const style = getComputedStyle(e);
-                return [e.id, {background: style.backgroundColor, family: style.fontFamily,
+                return [e.id, {background: style.backgroundColor, colour: style.color,
+                               family: style.fontFamily,
                                size: style.fontSize, weight: style.fontWeight}];
             })));
         assert.equal(styles.window.background, rgb(layout.background));
         for (const c of layout.controls) {
-            if (c.background)
+            // Black reads on every fill, whatever the scheme.
+            if (c.background) {
                 assert.equal(styles[c.id].background, rgb(c.background), c.id);
+                assert.equal(styles[c.id].colour, "rgb(0, 0, 0)", c.id);
+            }
             assert.equal(styles[c.id].family,
                          `"${layout.font}", "Liberation Serif", Tinos, serif`, c.id);
             assert.equal(styles[c.id].size, "16px", c.id);
@@ -560,18 +516,11 @@ describe("layout", () => {
         assert.deepEqual(await lines(page), []);
     });
 
+    // The window's cases press by Enter from every control; in the browser the statement keeps
+    // the focus too.
     const enters = [
-        {on: "Text2_0", key: "Enter", fields: ["100", "200", "4"], lines: from100To200},
-        {on: "Text2_1", key: "Enter", fields: ["100", "200", "4"], lines: from100To200},
-        {on: "Text2_1", key: "NumpadEnter", fields: ["100", "200", "4"], lines: from100To200},
-        {on: "Text2_2", key: "Enter", fields: ["100", "200", "4"], lines: from100To200},
-        {on: "Text2_2", key: "NumpadEnter", fields: ["100", "200", "4"], lines: from100To200},
-        {on: "List1_0", key: "Enter", fields: ["100", "200", "4"], lines: from100To200},
-        {on: "List1_0", key: "NumpadEnter", fields: ["100", "200", "4"], lines: from100To200},
         {on: "Text1_0", key: "Enter", fields: ["100", "200", "4"], lines: from100To200},
         {on: "Text1_0", key: "NumpadEnter", fields: ["100", "200", "4"], lines: from100To200},
-        {on: "Command1_1", key: "Enter", fields: ["", "", ""], lines: []},
-        {on: "Command1_1", key: "NumpadEnter", fields: ["", "", ""], lines: []},
     ];
     for (const c of enters) {
         test(`${c.key} on ${c.on} presses the focused button, or else «Изчисли»`, async () => {

@@ -1,4 +1,5 @@
 #include "build_settings.h"
+#include "case_runner.h"
 #include "clipboard.h"
 #include "copying.h"
 #include "layout.h"
@@ -20,9 +21,12 @@
 #include <cstring>
 #include <cwchar>
 #include <initializer_list>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -308,25 +312,6 @@ const std::vector<std::wstring> LinesFrom100To200 = {
     L" 195 =  14* 13 +  13",
 };
 
-TEST_F(MainWindowTest, TypingIntoAFieldStopsAtFourCharacters)
-{
-    for (int index : {0, 1, 2}) {
-        SCOPED_TRACE(index);
-        Type(Field(index), L"12345");
-        EXPECT_EQ(WindowText(Field(index)), L"1234");
-    }
-}
-
-TEST_F(MainWindowTest, PastingIntoAFieldKeepsTheFirstFourCharacters)
-{
-    for (int index : {0, 1, 2}) {
-        SCOPED_TRACE(index);
-        ASSERT_TRUE(SetClipboardText(L"123456"));
-        Deliver(Field(index), WM_PASTE, 0);
-        EXPECT_EQ(WindowText(Field(index)), L"1234");
-    }
-}
-
 TEST_F(MainWindowTest, PasteKeepsTheFirstLineOfWholeCharactersThatFit)
 {
     static const struct {
@@ -487,20 +472,6 @@ TEST_F(MainWindowTest, SpaceOnAFocusedButtonPressesIt)
     Deliver(clear, WM_KEYDOWN, VK_SPACE);
     Deliver(clear, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0000001));
     EXPECT_TRUE(Lines().empty());
-}
-
-TEST_F(MainWindowTest, ClearButtonEmptiesTheListAndTheFields)
-{
-    Type(Field(0), L"100");
-    Type(Field(1), L"200");
-    Click(0);
-    ASSERT_EQ(Lines().size(), 4u);
-    Click(1);
-    EXPECT_TRUE(Lines().empty());
-    for (int index : {0, 1, 2}) {
-        SCOPED_TRACE(index);
-        EXPECT_EQ(WindowText(Field(index)), L"");
-    }
 }
 
 TEST_F(MainWindowTest, EndValueOutOfRangeIsReportedAndChangesNothing)
@@ -764,23 +735,6 @@ TEST_F(MainWindowTest, ControlsShowTheTableColours)
 
     EXPECT_EQ(PaintedColour(window.Handle(), {2, 2}),
               RGB(background.red, background.green, background.blue));
-}
-
-TEST_F(MainWindowTest, EnterPressesTheFocusedButtonAndCalculateFromAnywhereElse)
-{
-    for (const layout::Control *control : layout::FocusOrder()) {
-        SCOPED_TRACE(std::string(control->array) + "(" + std::to_string(control->index) + ")");
-        const bool clears = control->array == "Command1" && control->index == 1;
-        Click(clears ? 0 : 1);
-        TypeOver(Field(0), L"100");
-        TypeOver(Field(1), L"200");
-        if (clears)
-            Click(0);
-        const HWND focused = window.ControlWindow(*control);
-        SetFocus(focused);
-        PressKey(focused, VK_RETURN);
-        EXPECT_EQ(Lines(), clears ? std::vector<std::wstring>{} : LinesFrom100To200);
-    }
 }
 
 // As on a dialog, the button that Enter would press wears a frame in the window-frame colour.
@@ -1063,6 +1017,164 @@ TEST_F(MainWindowTest, AsksForTheFrameOfTheLayoutAtANewDpi)
         EXPECT_EQ(size.cx, FrameSizeAt(dpi).cx);
         EXPECT_EQ(size.cy, FrameSizeAt(dpi).cy);
     }
+}
+
+// The window's cases (tests/cases.h), driven by the messages that keys and clicks send.
+class WindowCaseTest : public MainWindowTest,
+                       public testing::WithParamInterface<std::size_t>,
+                       public cases::Driver {
+protected:
+    void Type(const layout::Control &field, const std::string &text) override
+    {
+        TypeOver(ControlWindow(field), Widen(text));
+    }
+
+    void TypeAt(const layout::Control &field, int cursor, const std::string &text) override
+    {
+        MainWindowTest::Type(PlaceCaret(field, cursor), Widen(text));
+    }
+
+    void Erase(const layout::Control &field) override
+    {
+        Deliver(PlaceCaret(field, -1), WM_CHAR, VK_BACK, 1);
+    }
+
+    void Paste(const layout::Control &field, int cursor, const std::string &text) override
+    {
+        ASSERT_TRUE(SetClipboardText(Widen(text)));
+        Deliver(PlaceCaret(field, cursor), WM_PASTE, 0);
+    }
+
+    void Press(const layout::Control &button) override { Click(button.index); }
+
+    // The keypad's Enter is Return with the extended-key flag.
+    void Enter(const layout::Control &focused, bool keypad) override
+    {
+        const HWND target = ControlWindow(focused);
+        SetFocus(target);
+        const LPARAM extended = keypad ? LPARAM{1} << 24 : 0;
+        Deliver(target, WM_KEYDOWN, VK_RETURN, 1 | extended);
+        Deliver(GetFocus(), WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC0000001) | extended);
+    }
+
+    cases::Fields ShownFields() override
+    {
+        cases::Fields fields;
+        for (std::size_t index = 0; index < fields.size(); ++index)
+            fields[index] = Narrow(WindowText(Field(static_cast<int>(index))));
+        return fields;
+    }
+
+    std::vector<std::string> ShownLines() override
+    {
+        std::vector<std::string> lines;
+        for (const std::wstring &line : Lines())
+            lines.push_back(Narrow(line));
+        return lines;
+    }
+
+    std::vector<std::string> TakeMessages() override
+    {
+        std::vector<std::string> messages;
+        for (const std::wstring &message : std::exchange(reported, {}))
+            messages.push_back(Narrow(message));
+        return messages;
+    }
+
+    std::string FocusedName() override
+    {
+        for (const layout::Control &control : layout::Controls)
+            if (ControlWindow(control) == GetFocus())
+                return rules::Name(control);
+        return "";
+    }
+
+private:
+    HWND ControlWindow(const layout::Control &control) const
+    {
+        return window.ControlWindow(control);
+    }
+
+    HWND PlaceCaret(const layout::Control &field, int cursor)
+    {
+        const HWND edit = ControlWindow(field);
+        SetFocus(edit);
+        const int at = cursor < 0 ? GetWindowTextLengthW(edit) : cursor;
+        Edit_SetSel(edit, at, at);
+        return edit;
+    }
+};
+
+TEST_P(WindowCaseTest, ShowsWhatTheCaseExpects)
+{
+    const cases::Case &c = cases::Table()[GetParam()];
+    DecimalSeparatorSetting setting;
+    ASSERT_TRUE(DecimalSeparatorSetting::Set(c.separator == cases::Separator::Comma ? L"," : L"."));
+    for (const std::string &difference : cases::Run(*this, c))
+        ADD_FAILURE() << difference;
+}
+
+// Test names in CamelCase from the cases' names: "overflow: huge exponent", OverflowHugeExponent.
+std::string TestName(const testing::TestParamInfo<std::size_t> &info)
+{
+    std::string name;
+    bool wordStarts = true;
+    for (char c : cases::Table()[info.param].name) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool kept = letter || (c >= '0' && c <= '9') || c == '_';
+        if (kept)
+            name += wordStarts && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        wordStarts = !kept;
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowCaseTest,
+                         testing::Range<std::size_t>(0, cases::Table().size()), TestName);
+
+// A window whose list fails while the form writes its lines.
+class FailingListWindow : public MainWindow {
+public:
+    using MainWindow::MainWindow;
+    void AddItem(const std::string &) override { throw std::runtime_error("list failed"); }
+};
+
+// Nothing thrown inside the window may end the program: a failing press and a failing message
+// are both reported, and the window goes on.
+TEST(MainWindowFailure, AnyOtherFailureIsReportedAndTheWindowGoesOn)
+{
+    std::vector<std::wstring> reported;
+    int coloursAsked = 0;
+    MainWindow::Seams seams;
+    seams.reportError = [&reported](HWND, const std::wstring &message) {
+        reported.push_back(message);
+    };
+    seams.highContrast = [&coloursAsked]() -> bool {
+        if (++coloursAsked > 1)
+            throw std::bad_alloc();
+        return false;
+    };
+    FailingListWindow window(GetModuleHandleW(nullptr), seams);
+    window.Show(SW_SHOWNORMAL);
+    const auto click = [&window](int index) {
+        SendMessageW(window.ControlWindow(layout::Find("Command1", index)), BM_CLICK, 0, 0);
+    };
+    window.SetText(Torvane::StartField, "100");
+    window.SetText(Torvane::EndField, "200");
+
+    click(Torvane::CalculateButton);
+    EXPECT_EQ(reported, std::vector<std::wstring>{Widen(rules::UnexpectedErrorMessage)});
+    click(Torvane::ClearButton);
+    EXPECT_EQ(window.Text(Torvane::StartField), "");
+
+    SendMessageW(window.Handle(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    EXPECT_EQ(reported.size(), 2u);
+    EXPECT_EQ(reported.back(), Widen(rules::UnexpectedErrorMessage));
+    EXPECT_TRUE(IsWindow(window.Handle()));
+
+    DestroyWindow(window.Handle());
+    MSG quit;
+    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 
 // Windows 7 to Windows 10 1511, whose USER32 has no per-window DPI functions: the window takes

@@ -7,6 +7,7 @@
 #include <emscripten/em_js.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string_view>
 
@@ -80,6 +81,33 @@ void Listening(EMSCRIPTEN_RESULT result, const std::string &selector)
     if (result != EMSCRIPTEN_RESULT_SUCCESS)
         throw std::runtime_error("no event callback on " + selector + ": " +
                                  std::to_string(result));
+}
+
+// Runs work(argument) and tells whether it threw. A failure of the page itself (a DOM call
+// that throws) is no C++ exception: catch (...) does not see it, and it would end the module
+// where it crosses a noexcept function.
+using Work = void (*)(void *);
+
+EM_JS(int, ThrewInThePage, (Work work, void *argument), {
+    try {
+        wasmTable.get(work)(argument);
+        return 0;
+    } catch (error) {
+        return 1;
+    }
+});
+
+void Run(void *work)
+{
+    (*static_cast<const std::function<void()> *>(work))();
+}
+
+// The control operations reach the page through here, so that the form sees any failure as
+// an exception of its own, as in the other front ends.
+void InThePage(const std::function<void()> &work)
+{
+    if (ThrewInThePage(Run, const_cast<std::function<void()> *>(&work)))
+        throw std::runtime_error("the page refused a change");
 }
 
 val Create(const char *tag)
@@ -193,6 +221,9 @@ void WebWindow::createControl(const layout::Control &control)
 
     // Callbacks find their target by selector, so the element must be in the page first.
     const std::string selector = "#" + id;
+    if (control.kind != layout::Kind::Label &&
+        document_.call<val>("querySelector", selector).isNull())
+        throw std::runtime_error("no element answers to " + selector);
     if (control.kind == layout::Kind::PushButton)
         Listening(emscripten_set_click_callback(selector.c_str(), &buttons_.at(control.index),
                                                 EM_FALSE, OnButtonClick),
@@ -530,38 +561,52 @@ EM_BOOL WebWindow::OnListMouseDown(int, const EmscriptenMouseEvent *event, void 
 
 std::string WebWindow::Text(int text2Index) const
 {
-    return text2_.at(text2Index)["value"].as<std::string>();
+    std::string text;
+    InThePage([&] { text = text2_.at(text2Index)["value"].as<std::string>(); });
+    return text;
 }
 
 void WebWindow::SetText(int text2Index, const std::string &text)
 {
     // maxlength binds only what the user types or pastes: the program's text is shown whole.
-    text2_.at(text2Index).set("value", text);
+    InThePage([&] { text2_.at(text2Index).set("value", text); });
 }
 
 void WebWindow::SetLocked(int text2Index, bool locked)
 {
-    text2_.at(text2Index).set("readOnly", locked);
+    InThePage([&] { text2_.at(text2Index).set("readOnly", locked); });
 }
 
 void WebWindow::Clear()
 {
-    list1_.set("textContent", std::string());
-    list1_.call<void>("removeAttribute", std::string("aria-activedescendant"));
-    lineCount_ = 0;
-    selectedLine_ = -1;
+    InThePage([&] {
+        list1_.set("textContent", std::string());
+        list1_.call<void>("removeAttribute", std::string("aria-activedescendant"));
+        lineCount_ = 0;
+        selectedLine_ = -1;
+    });
 }
 
 void WebWindow::AddItem(const std::string &line)
 {
     // A copy of a prepared line: a press adds up to 69, and every call into the page costs.
-    val option = lineTemplate_.call<val>("cloneNode", false);
-    option.set("id", listId_ + "_" + std::to_string(lineCount_++));
-    option.set("textContent", line);
-    list1_.call<void>("append", option);
+    InThePage([&] {
+        val option = lineTemplate_.call<val>("cloneNode", false);
+        option.set("id", listId_ + "_" + std::to_string(lineCount_));
+        option.set("textContent", line);
+        list1_.call<void>("append", option);
+        ++lineCount_;
+    });
 }
 
 std::string WebWindow::DecimalSeparator() const
+{
+    std::string separator;
+    InThePage([&] { separator = askedSeparator(); });
+    return separator;
+}
+
+std::string WebWindow::askedSeparator() const
 {
     // The browser keeps one languages list until the user changes it; a number format costs a
     // tenth of a millisecond, twice in every press.

@@ -60,6 +60,7 @@ private:
     void Clear() override;
     void AddItem(const std::string &line) override;
     std::string DecimalSeparator() const override;
+    std::string askedSeparator() const;
 
     emscripten::val document_ = emscripten::val::global("document");
     emscripten::val window_ =

@@ -1,0 +1,239 @@
+#pragma once
+
+#include "rules.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The window's behaviour as every front end must show it, as a user drives it: each case is a
+// few steps and what the window shows after them. tests/case_runner.h runs a case through a
+// front end's driver (Qt, Win32); tests/web/ gets the same table as JSON (case_table.cpp).
+//
+// Adding a case: append a row below. Adding a kind of expectation (for instance what is
+// announced, or what is copied): a member of Case that is empty when a row does not check it,
+// its check in RunCase and in tests/web/cases.mjs, and its line in case_table.cpp. A new kind of
+// step: an Action, its call in RunCase, and a method in each driver.
+namespace cases {
+
+enum class Action {
+    Type,        // replaces the field's text by typing, as after selecting all of it
+    TypeAt,      // types at the caret, at `cursor` (-1: the end), over nothing
+    Erase,       // Backspace at the end of the field
+    Paste,       // pastes at `cursor`
+    Press,       // clicks the button
+    Enter,       // Return with the focus on `target`
+    KeypadEnter, // the keypad's Enter with the focus on `target`
+};
+
+struct Step {
+    Action action;
+    std::string target; // a control's name: rules::Name
+    std::string text = {};
+    int cursor = -1;
+};
+
+// The decimal separator of the user's locale while the case runs.
+enum class Separator { Point, Comma };
+
+enum class Message { Overflow, Failure };
+
+using Fields = std::array<std::string, layout::FieldCount>;
+
+struct Case {
+    std::string name;
+    Separator separator = Separator::Point;
+    std::vector<Step> steps = {};
+    // What the window shows after the steps; an empty optional is not checked.
+    std::optional<Fields> fields = {};
+    std::optional<std::vector<int>> lines = {}; // the numbers listed, in order
+    std::vector<Message> messages = {};         // every message the steps showed, in order
+    std::optional<std::string> focused = {};    // the name of the control with the focus
+};
+
+// The line for N = i * (i + 2), spelt out blank by blank.
+inline std::string Line(int n)
+{
+    const int i = static_cast<int>(std::lround(std::sqrt(n + 1.0))) - 1;
+    const auto s = [](int v) { return std::to_string(v); };
+    return std::string(" ")
+        .append(s(n))
+        .append(" =  ")
+        .append(s(i + 1))
+        .append("* ")
+        .append(s(i))
+        .append(" +  ")
+        .append(s(i));
+}
+
+inline std::string_view Text(Message message)
+{
+    return message == Message::Overflow ? rules::OverflowMessage : rules::UnexpectedErrorMessage;
+}
+
+inline Step TypeInto(std::string field, std::string text)
+{
+    return {Action::Type, std::move(field), std::move(text)};
+}
+inline Step Click(std::string button)
+{
+    return {Action::Press, std::move(button)};
+}
+
+inline const std::vector<Case> &Table()
+{
+    using enum Action;
+    const std::vector<int> from100To200{120, 143, 168, 195};
+    const auto calculate = [](const std::string &start, const std::string &end) {
+        return std::vector<Step>{TypeInto("Text2_0", start), TypeInto("Text2_1", end),
+                                 Click("Command1_0")};
+    };
+    const auto typed = [&](const std::string &name, const std::string &start,
+                           const std::string &end, Fields fields, std::vector<int> lines,
+                           Separator separator = Separator::Point) {
+        return Case{.name = name,
+                    .separator = separator,
+                    .steps = calculate(start, end),
+                    .fields = fields,
+                    .lines = std::move(lines)};
+    };
+    // Shown after 100 to 200, then refused: nothing changes, not even a typed total.
+    const auto overflow = [&](const std::string &name, const std::string &end,
+                              const std::string &shownEnd) {
+        std::vector<Step> steps = calculate("100", "200");
+        steps.insert(steps.end(), {TypeInto("Text2_0", "7"), TypeInto("Text2_1", end),
+                                   TypeInto("Text2_2", "77"), Click("Command1_0")});
+        return Case{.name = name,
+                    .steps = std::move(steps),
+                    .fields = {{"7", shownEnd, "77"}},
+                    .lines = from100To200,
+                    .messages = {Message::Overflow}};
+    };
+    // Enter presses the focused button, and «Изчисли» from anywhere else.
+    const auto enter = [&](const layout::Control &on, Action key) {
+        const bool clears = rules::Name(on) == "Command1_1";
+        std::vector<Step> steps = calculate("100", "200");
+        if (!clears)
+            steps.pop_back();
+        steps.push_back({key, rules::Name(on)});
+        return Case{.name = std::string(key == Enter ? "Return on " : "keypad Enter on ")
+                                .append(rules::Name(on)),
+                    .steps = std::move(steps),
+                    .fields = clears ? Fields{"", "", ""} : Fields{"100", "200", "4"},
+                    .lines = clears ? std::vector<int>{} : from100To200,
+                    // From a multi-line box a dialog on Windows moves the focus to the button.
+                    .focused = on.kind == layout::Kind::MultiLineText
+                                   ? std::nullopt
+                                   : std::optional<std::string>(rules::Name(on))};
+    };
+    const auto typedPastTheLimit = [](const std::string &field, Fields f) {
+        return Case{.name = std::string("a fifth character typed into ").append(field),
+                    // Typing at the start of a full field is refused too, not shifted out.
+                    .steps = {TypeInto(field, "12345"), {TypeAt, field, "9", 0}},
+                    .fields = f};
+    };
+    const auto pasted = [](const std::string &name, const std::string &typed, int cursor,
+                           const std::string &clipboard, const std::string &field) {
+        return Case{.name = name,
+                    .steps = {TypeInto("Text2_0", typed), {Paste, "Text2_0", clipboard, cursor}},
+                    .fields = {{field, "", ""}}};
+    };
+
+    static const std::vector<Case> table = [&] {
+        std::vector<Case> all{
+            {.name = "at start",
+             .fields = {{"", "", ""}},
+             .lines = std::vector<int>{},
+             .focused = "Text1_0"},
+            {.name = "the total can be typed at start",
+             .steps = {TypeInto("Text2_2", "77")},
+             .fields = {{"", "", "77"}}},
+            typed("100 to 200", "100", "200", {"100", "200", "4"}, from100To200),
+            typed("swapped range", "200", "100", {"100", "200", "4"}, from100To200),
+            typed("both empty", "", "", {"1", "0", "0"}, {}),
+            typed("upper bound excluded", "1", "3", {"1", "3", "0"}, {}),
+            typed("one line", "1", "4", {"1", "4", "1"}, {3}),
+            typed("lower bound included", "3", "9", {"3", "9", "2"}, {3, 8}),
+            typed("negative bounds", "-20", "-30", {"20", "30", "1"}, {24}),
+            typed("fraction travels to the end", "7.5", "3", {"3", "7.5", "1"}, {3}),
+            typed("fraction travels to the end, comma", "7.5", "3", {"3", "7,5", "1"}, {3},
+                  Separator::Comma),
+            typed("start keeps its fraction, comma", "2.5", "9", {"2,5", "9", "2"}, {3, 8},
+                  Separator::Comma),
+            typed("start keeps its fraction, point", "2.5", "9", {"2.5", "9", "2"}, {3, 8}),
+            typed("above the limit", "6e3", "7e3", {"6000", "5000", "0"}, {}),
+            typed("five characters written", "32e3", "32e3", {"32000", "5000", "0"}, {}),
+            typed("end rounded up", "1", "3.5", {"1", "4", "1"}, {3}),
+            typed("end rounded half to even", "1", "2.5", {"1", "2", "0"}, {}),
+            typed("hexadecimal", "&H64", "200", {"100", "200", "4"}, from100To200),
+            typed("letters after the number", "abc", "12ab", {"1", "12", "2"}, {3, 8}),
+            // Only the point is read as a decimal separator: the written 2,5 reads as 2.
+            {.name = "a comma written back reads as its integer part",
+             .separator = Separator::Comma,
+             .steps = {TypeInto("Text2_0", "2.5"), TypeInto("Text2_1", "9"), Click("Command1_0"),
+                       Click("Command1_0")},
+             .fields = {{"2", "9", "2"}},
+             .lines = std::vector<int>{3, 8}},
+            {.name = "a typed total is replaced by the count",
+             .steps = {TypeInto("Text2_0", "100"), TypeInto("Text2_1", "200"),
+                       TypeInto("Text2_2", "77"), Click("Command1_0")},
+             .fields = {{"100", "200", "4"}}},
+            {.name = "clear empties everything",
+             .steps = {TypeInto("Text2_0", "1"), TypeInto("Text2_1", "5000"), Click("Command1_0"),
+                       TypeInto("Text2_2", "55"), Click("Command1_1")},
+             .fields = {{"", "", ""}},
+             .lines = std::vector<int>{}},
+            {.name = "calculate after clear",
+             .steps = {TypeInto("Text2_0", "100"), TypeInto("Text2_1", "200"), Click("Command1_0"),
+                       Click("Command1_1"), Click("Command1_0")},
+             .fields = {{"1", "0", "0"}},
+             .lines = std::vector<int>{}},
+            overflow("overflow: huge exponent", "9e99", "9e99"),
+            overflow("overflow: just past 16 bits", "4e4", "4e4"),
+            overflow("overflow: just past 16 bits below", "-4e4", "-4e4"),
+            // The fifth character is refused, and 1e99 is as far out of range.
+            overflow("overflow: typed past the limit", "1e999", "1e99"),
+            {.name = "the window goes on after an overflow",
+             .steps = {TypeInto("Text2_0", "7"), TypeInto("Text2_1", "9e99"), Click("Command1_0"),
+                       TypeInto("Text2_1", "200"), Click("Command1_0")},
+             .fields = {{"7", "200", "12"}},
+             .messages = {Message::Overflow}},
+            typedPastTheLimit("Text2_0", {"1234", "", ""}),
+            typedPastTheLimit("Text2_1", {"", "1234", ""}),
+            typedPastTheLimit("Text2_2", {"", "", "1234"}),
+            pasted("paste into an empty field", "", 0, "123456", "1234"),
+            pasted("paste after two", "12", 2, "abcdef", "12ab"),
+            pasted("paste between", "12", 1, "abcdef", "1ab2"),
+            pasted("paste into a full field", "1234", 4, "x", "1234"),
+            pasted("short paste", "1", 1, "2", "12"),
+            // The field's own digits stay even where the pasted text repeats them.
+            pasted("paste before what it repeats", "10", 0, "1000", "1010"),
+            pasted("paste between, repeating", "12", 1, "2abc", "12a2"),
+            {.name = "paste into the end field",
+             .steps = {{Paste, "Text2_1", "123456", 0}},
+             .fields = {{"", "1234", ""}}},
+            {.name = "paste into the total",
+             .steps = {{Paste, "Text2_2", "123456", 0}},
+             .fields = {{"", "", "1234"}}},
+            // The program's 32000 is shown whole; typing cannot lengthen it, deleting shortens it.
+            {.name = "a text the program sets only shrinks by hand",
+             .steps = {TypeInto("Text2_0", "32e3"),
+                       TypeInto("Text2_1", "32e3"),
+                       Click("Command1_0"),
+                       {TypeAt, "Text2_0", "1"},
+                       {Erase, "Text2_0"}},
+             .fields = {{"3200", "5000", "0"}}},
+        };
+        for (const layout::Control *control : layout::FocusOrder())
+            for (Action key : {Enter, KeypadEnter})
+                all.push_back(enter(*control, key));
+        return all;
+    }();
+    return table;
+}
+
+} // namespace cases

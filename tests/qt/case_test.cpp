@@ -1,0 +1,147 @@
+// The window's cases (tests/cases.h) on the Qt window, driven by real key and mouse events.
+#include "case_runner.h"
+#include "window_driver.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+QString FromUtf8(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+class QtDriver : public cases::Driver {
+public:
+    void Type(const layout::Control &field, const std::string &text) override
+    {
+        window_.type(field.index, FromUtf8(text));
+    }
+
+    void TypeAt(const layout::Control &field, int cursor, const std::string &text) override
+    {
+        QLineEdit *edit = placeCaret(field, cursor);
+        QTest::keyClicks(edit, FromUtf8(text));
+    }
+
+    void Erase(const layout::Control &field) override
+    {
+        QTest::keyClick(placeCaret(field, -1), Qt::Key_Backspace);
+    }
+
+    // What fits of a refused insertion follows as an edit of its own, once the event loop runs.
+    void Paste(const layout::Control &field, int cursor, const std::string &text) override
+    {
+        QApplication::clipboard()->setText(FromUtf8(text));
+        QTest::keySequence(placeCaret(field, cursor), QKeySequence::Paste);
+        QCoreApplication::processEvents();
+    }
+
+    void Press(const layout::Control &button) override
+    {
+        readTheMessage();
+        window_.press(button.index);
+    }
+
+    void Enter(const layout::Control &focused, bool keypad) override
+    {
+        QWidget *widget = window_.control(rules::Name(focused).c_str());
+        widget->setFocus();
+        readTheMessage();
+        QTest::keyClick(widget, keypad ? Qt::Key_Enter : Qt::Key_Return,
+                        keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    }
+
+    cases::Fields ShownFields() override
+    {
+        cases::Fields fields;
+        for (std::size_t index = 0; index < fields.size(); ++index)
+            fields[index] = window_.field(static_cast<int>(index))->text().toStdString();
+        return fields;
+    }
+
+    std::vector<std::string> ShownLines() override
+    {
+        std::vector<std::string> lines;
+        for (const QString &line : window_.lines())
+            lines.push_back(line.toStdString());
+        return lines;
+    }
+
+    std::vector<std::string> TakeMessages() override
+    {
+        QCoreApplication::processEvents(); // no reader may stay armed for the next step
+        return std::exchange(messages_, {});
+    }
+
+    std::string FocusedName() override
+    {
+        const QWidget *focused = window_.window->focusWidget();
+        return focused ? focused->objectName().toStdString() : std::string();
+    }
+
+private:
+    QLineEdit *placeCaret(const layout::Control &field, int cursor)
+    {
+        QLineEdit *edit = window_.field(field.index);
+        edit->setFocus();
+        edit->setCursorPosition(cursor < 0 ? static_cast<int>(edit->text().size()) : cursor);
+        return edit;
+    }
+
+    // A message box runs its own event loop: it is read and closed from there.
+    void readTheMessage()
+    {
+        QTimer::singleShot(0, window_.window.get(), [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                messages_.push_back(box->text().toStdString());
+                box->accept();
+            }
+        });
+    }
+
+    WindowDriver window_;
+    std::vector<std::string> messages_;
+};
+
+} // namespace
+
+class CaseTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+    void windowShowsEveryCase_data();
+    void windowShowsEveryCase();
+};
+
+void CaseTest::windowShowsEveryCase_data()
+{
+    QTest::addColumn<std::size_t>("row");
+    for (std::size_t row = 0; row < cases::Table().size(); ++row)
+        QTest::newRow(cases::Table()[row].name.c_str()) << row;
+}
+
+void CaseTest::windowShowsEveryCase()
+{
+    QFETCH(std::size_t, row);
+    const cases::Case &c = cases::Table()[row];
+    if (cases::Pastes(c) && DisplayWithoutSeat())
+        QSKIP(NoSeat);
+    QLocale::setDefault(c.separator == cases::Separator::Comma
+                            ? QLocale(QLocale::Bulgarian, QLocale::Bulgaria)
+                            : QLocale::c());
+    QtDriver driver;
+    const std::vector<std::string> differences = cases::Run(driver, c);
+    std::string report;
+    for (const std::string &difference : differences)
+        report += "\n  " + difference;
+    QVERIFY2(differences.empty(), report.c_str());
+}
+
+QTEST_MAIN(CaseTest)
+#include "case_test.moc"

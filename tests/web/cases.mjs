@@ -1,0 +1,76 @@
+// The window's cases (tests/cases.h, printed by layout_table.cpp) on the page, as a user drives it.
+import assert from "node:assert/strict";
+
+import {fieldValues, focusedId, layout, lines, type} from "./driver.mjs";
+
+export const cases = layout.cases;
+
+export const languagesFor = (c) => (c.separator === "comma" ? "bg-BG,bg" : "en-US");
+
+export const pastes = (c) => c.steps.some((step) => step.action === "paste");
+
+async function placeCaret(page, id, cursor) {
+    await page.focus(`#${id}`);
+    await page.$eval(`#${id}`, (field, at) => {
+        const position = at < 0 ? field.value.length : at;
+        field.setSelectionRange(position, position);
+    }, cursor);
+}
+
+async function withControl(page, key) {
+    await page.keyboard.down("Control");
+    await page.keyboard.press(key);
+    await page.keyboard.up("Control");
+}
+
+const steps = {
+    type: (page, step) => type(page, Number(step.target.split("_")[1]), step.text),
+    async typeAt(page, step) {
+        await placeCaret(page, step.target, step.cursor);
+        await page.keyboard.type(step.text);
+    },
+    async erase(page, step) {
+        await placeCaret(page, step.target, -1);
+        await page.keyboard.press("Backspace");
+    },
+    async paste(page, step) {
+        await page.evaluate((text) => navigator.clipboard.writeText(text), step.text);
+        await placeCaret(page, step.target, step.cursor);
+        await withControl(page, "KeyV");
+    },
+    press: (page, step) => page.click(`#${step.target}`),
+    async enter(page, step) {
+        await page.focus(`#${step.target}`);
+        await page.keyboard.press("Enter");
+    },
+    async keypadEnter(page, step) {
+        await page.focus(`#${step.target}`);
+        await page.keyboard.press("NumpadEnter");
+    },
+};
+
+// The message the dialog shows, if it is open, closed by Enter on its OK as a user does.
+async function takeMessage(page) {
+    const message = await page.$eval("#failure", (dialog) =>
+        dialog.open ? dialog.querySelector("#failure-message").textContent : null);
+    if (message !== null)
+        await page.keyboard.press("Enter");
+    return message;
+}
+
+export async function runCase(page, c) {
+    const messages = [];
+    for (const step of c.steps) {
+        await steps[step.action](page, step);
+        const message = await takeMessage(page);
+        if (message !== null)
+            messages.push(message);
+    }
+    if (c.fields)
+        assert.deepEqual(await fieldValues(page), c.fields, "fields");
+    if (c.lines)
+        assert.deepEqual(await lines(page), c.lines, "lines");
+    assert.deepEqual(messages, c.messages, "messages");
+    if (c.focused)
+        assert.equal(await focusedId(page), c.focused, "focus");
+}
