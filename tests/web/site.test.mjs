@@ -6,7 +6,7 @@ import {tmpdir} from "node:os";
 import path from "node:path";
 import {after, afterEach, before, describe, test} from "node:test";
 
-import {cases, languagesFor, pastes, runCase} from "./cases.mjs";
+import {cases, languagesFor, runCase, usesClipboard} from "./cases.mjs";
 import {axeSource, control, fieldValues, focusedId, launch, layout, lines, open, pixels,
         policy, press, serve, siteDir, source, tree, type} from "./driver.mjs";
 
@@ -45,7 +45,7 @@ describe("the window's cases", () => {
     for (const c of cases) {
         test(c.name, async () => {
             const page = await start({languages: languagesFor(c)});
-            if (pastes(c))
+            if (usesClipboard(c))
                 await current.context.overridePermissions(server.url, ["clipboard-read",
                                                                         "clipboard-sanitized-write"]);
             await runCase(page, c);
