@@ -200,7 +200,8 @@ void CaseTest::windowShowsEveryCase()
 {
     QFETCH(std::size_t, row);
     const cases::Case &c = cases::Table()[row];
-    if (cases::UsesClipboard(c) && DisplayWithoutSeat())
+    // A menu pops up only in an active window.
+    if ((cases::UsesClipboard(c) || c.menu) && DisplayWithoutSeat())
         QSKIP(NoSeat);
     QLocale::setDefault(c.separator == cases::Separator::Comma
                             ? QLocale(QLocale::Bulgarian, QLocale::Bulgaria)

@@ -110,8 +110,11 @@ struct WindowDriver {
     // for the focused control. The menu that opens, or nullptr.
     QMenu *pressMenuKey() const
     {
+        QWidget *focused = window->focusWidget();
+        if (!focused)
+            return nullptr;
         QContextMenuEvent event(QContextMenuEvent::Keyboard, {}, {});
-        QApplication::sendEvent(QApplication::focusWidget(), &event);
+        QApplication::sendEvent(focused, &event);
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         return menu && QTest::qWaitForWindowExposed(menu) ? menu : nullptr;
     }
