@@ -11,10 +11,11 @@ cd "$(dirname "$0")"
 . scripts/common.sh
 
 test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14 libc++-14-dev libc++abi-14-dev
-    googletest emscripten g++-mingw-w64-x86-64-posix wine wine64 x11-utils
+    googletest emscripten g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386
+    x11-utils
     desktop-file-utils appstream dpkg-dev file xdotool unzip wixl msitools faketime python3 nodejs
     chromium poppler-utils weston fonts-dejavu-core lintian diffoscope-minimal debootstrap
-    imagemagick)
+    imagemagick orca at-spi2-core dbus-daemon openbox)
 
 build_native() {
     cmake --preset native
@@ -64,6 +65,8 @@ test_linux_and_web() {
     timed test_native
     # The Qt window's tests again on an X server and on a Wayland compositor, from build/.
     timed scripts/test-x11.sh build
+    # What the screen reader Orca says while the window is worked by keyboard, from build/.
+    timed scripts/test-orca.sh build
     timed scripts/test-wayland.sh build
     timed scripts/test-libcxx.sh
     timed scripts/test-wasm.sh
@@ -71,10 +74,26 @@ test_linux_and_web() {
     timed test_release
 }
 
-# The Windows parts under Wine, then the sanitizers and the fuzzers.
+# The tests of the two MSIs side by side: each has its own tree, Wine prefix and display.
+test_msis() {
+    local log=build-logs/msi-x86.log pid status=0
+    scripts/test-msi.sh build-msi-x86 x86 >"$log" 2>&1 &
+    pid=$!
+    scripts/test-msi.sh build-msi x64 || status=$?
+    wait "$pid" || status=$?
+    echo "== The x86 MSI's test:"
+    cat "$log"
+    return "$status"
+}
+
+# The minimal Debian tree for the package test, the Windows parts under Wine, then the
+# sanitizers and the fuzzers.
 test_windows_and_checks() {
+    # Mostly a download: made here, the minimal Debian tree is ready when the release part of
+    # the other lane needs it.
+    timed scripts/test-minimal-install.sh --prepare
     timed scripts/test-windows.sh
-    timed scripts/test-msi.sh
+    timed test_msis
     timed scripts/test-sanitized.sh
     timed scripts/fuzz.sh 60
 }
@@ -82,6 +101,7 @@ test_windows_and_checks() {
 # The two lanes share no build tree, display or Wine prefix, so they run side by side; the
 # second lane's output follows the first's.
 run_tests() {
+    add_architecture i386 # for wine32:i386
     install_missing "${native_packages[@]}" "${release_packages[@]}" "${test_packages[@]}"
     mkdir -p build-logs
     local start=$SECONDS lane_log=build-logs/windows-and-checks.log pid lane_pid status=0 lane_status=0

@@ -1,5 +1,6 @@
 # Run by CPack's External generator (see packaging/msi.cmake) on the staged install tree:
-# builds Torvane-<version>-x64.msi with wixl from resources/torvane.wxs.in.
+# builds Torvane-<version>-x64.msi, or Torvane-<version>-x86.msi from a 32-bit tree, with wixl
+# from resources/torvane.wxs.in.
 #
 # The same commit gives the same bytes in any folder at any time. Left alone, wixl 0.101 stamps
 # a random package code and the current time into the summary information and the files'
@@ -20,6 +21,29 @@ if(NOT WIXL OR NOT MSIBUILD)
 endif()
 
 set(version "${CPACK_PACKAGE_VERSION}")
+set(arch "${CPACK_TORVANE_MSI_ARCH}")
+# The 32-bit package installs into the 32-bit Program Files and registry view of a 64-bit
+# Windows, so its components are others than the 64-bit package's, with GUIDs of their own.
+if(arch STREQUAL "x64")
+    set(PROGRAM_FILES ProgramFiles64Folder)
+    set(WIN64 yes)
+    set(template x64)
+    set(PROGRAM_GUID 594616A7-E3D1-48F2-A1B8-214C2422CD56)
+    set(LICENCE_GUID 7FC9BB30-6937-4B20-BF27-7B54D6277A99)
+    set(APPS_ENTRY_GUID 318FA307-BF62-4623-9CFB-3D8D5B679AC7)
+    set(product_name "ProductCode ${version}")
+elseif(arch STREQUAL "x86")
+    set(PROGRAM_FILES ProgramFilesFolder)
+    set(WIN64 no)
+    set(template Intel)
+    foreach(component PROGRAM LICENCE APPS_ENTRY)
+        string(UUID ${component}_GUID NAMESPACE ${upgrade_code} NAME "Component ${component} x86"
+            TYPE SHA1 UPPER)
+    endforeach()
+    set(product_name "ProductCode ${version} x86")
+else()
+    message(FATAL_ERROR "The MSI is built for x64 or x86, not for \"${arch}\"")
+endif()
 if(NOT version MATCHES "^([0-9]+)\\.([0-9]+)$")
     message(FATAL_ERROR "The MSI needs a version of the form 1.00, not \"${version}\"")
 endif()
@@ -59,7 +83,7 @@ execute_process(COMMAND touch --date=@${epoch} "${exe}" "${licence}" "${icon}"
 file(SIZE "${exe}" exe_size)
 file(SIZE "${licence}" licence_size)
 math(EXPR ESTIMATED_SIZE_KB "(${exe_size} + ${licence_size} + 1023) / 1024")
-string(UUID PRODUCT_CODE NAMESPACE ${upgrade_code} NAME "ProductCode ${version}" TYPE SHA1 UPPER)
+string(UUID PRODUCT_CODE NAMESPACE ${upgrade_code} NAME "${product_name}" TYPE SHA1 UPPER)
 set(UPGRADE_CODE ${upgrade_code})
 set(PRODUCT_VERSION ${product_version})
 set(VERSION ${version})
@@ -80,19 +104,19 @@ foreach(input IN ITEMS "${wxs}" "${exe}" "${licence}" "${icon}")
 endforeach()
 string(UUID package_code NAMESPACE ${upgrade_code} NAME "PackageCode ${contents}" TYPE SHA1 UPPER)
 
-set(msi "${work}/Torvane-${version}-x64.msi")
+set(msi "${work}/Torvane-${version}-${arch}.msi")
 # The cabinet's file times are local times; libgsf picks the strings' code page from
 # WINDOWS_LANGUAGE.
 set(environment TZ=UTC WINDOWS_LANGUAGE=bg)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env ${environment}
-    "${WIXL}" --arch x64 --output "${msi}" "${wxs}"
+    "${WIXL}" --arch ${arch} --output "${msi}" "${wxs}"
     WORKING_DIRECTORY "${work}"
     COMMAND_ERROR_IS_FATAL ANY)
 
 file(WRITE "${work}/_ForceCodepage.idt" "\r\n\r\n1251\t_ForceCodepage\r\n")
 file(WRITE "${work}/_SummaryInformation.idt"
     "PropertyId\tValue\r\ni2\tl255\r\n_SummaryInformation\tPropertyId\r\n"
-    "7\tx64;1026\r\n"
+    "7\t${template};1026\r\n"
     "9\t{${package_code}}\r\n"
     "12\t${summary_time}\r\n"
     "13\t${summary_time}\r\n")

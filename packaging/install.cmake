@@ -34,6 +34,18 @@ set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 # Without its program (a tree built without the front end) a tree installs nothing.
 if(WIN32 AND TARGET Torvane)
     install(TARGETS Torvane RUNTIME DESTINATION .)
+    # The zips are named as Windows names the two kinds of Windows (win32, win64), the MSIs as
+    # Windows Installer names their processors (x86, x64).
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        set(torvane_windows_bits 32)
+        set(CPACK_TORVANE_MSI_ARCH x86)
+        set(torvane_windows_note "Работи на 32-битов и на 64-битов Windows.")
+    else()
+        set(torvane_windows_bits 64)
+        set(CPACK_TORVANE_MSI_ARCH x64)
+        set(torvane_windows_note
+            "За 64-битов Windows; за 32-битов има Torvane-${PROJECT_VERSION}-win32.zip.")
+    endif()
     # Notepad shows Cyrillic and line breaks right only with the BOM and CRLF line ends.
     configure_file(${resources_dir}/readme-bg.txt.in ${generated_dir}/readme-bg.txt
         @ONLY NEWLINE_STYLE CRLF)
@@ -42,7 +54,7 @@ if(WIN32 AND TARGET Torvane)
     install(FILES ${generated_dir}/readme-bg.txt ${generated_dir}/LICENSE.txt DESTINATION .)
 
     set(CPACK_GENERATOR ZIP)
-    set(CPACK_PACKAGE_FILE_NAME "Torvane-${PROJECT_VERSION}-win64")
+    set(CPACK_PACKAGE_FILE_NAME "Torvane-${PROJECT_VERSION}-win${torvane_windows_bits}")
     set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
     include(${packaging_dir}/msi.cmake)
     include(CPack)

@@ -3,7 +3,8 @@
 # Desktop, in build-bench/ (Release): Torvane's start-up under one Xvfb against an empty Qt window
 # and against one showing a single label, and one press of «Изчисли» against the plain list
 # insertions it makes. Windows, cross-built into build-bench-windows/ and run under Wine: the
-# same press on the Win32 window against the same insertions into its list. Web, the site built
+# same press on the Win32 window against the same insertions into its list, for the 64-bit and
+# the 32-bit program (build-bench-windows-x86/, in a 32-bit prefix). Web, the site built
 # in build-bench-web/ and run in headless Chromium (bench/web/web_bench.mjs): what a first visit
 # downloads, the start-up against the same window as static HTML, and a press against plain DOM
 # insertions of its lines.
@@ -63,16 +64,21 @@ bench_desktop() {
 
 bench_windows() {
     . scripts/wine-session.sh
-    windows_build=build-bench-windows # its own tree and Wine prefix
-    cmake --preset "$windows_preset" -B "$windows_build" -DCMAKE_BUILD_TYPE=Release \
-        -DTORVANE_WERROR=OFF -DTORVANE_BENCH=ON -DTORVANE_TESTS=OFF
-    cmake --build "$windows_build" -j "$jobs" --target press_bench_win32
+    # The 64-bit program, then the 32-bit one in a 32-bit prefix: each against its own insertions.
+    for windows_preset in windows-x64 windows-x86; do
+        windows_build=build-bench-windows # its own tree and Wine prefix
+        if [ "$windows_preset" = windows-x86 ]; then windows_build=build-bench-windows-x86; fi
+        cmake --preset "$windows_preset" -B "$windows_build" -DCMAKE_BUILD_TYPE=Release \
+            -DTORVANE_WERROR=OFF -DTORVANE_BENCH=ON -DTORVANE_TESTS=OFF
+        cmake --build "$windows_build" -j "$jobs" --target press_bench_win32
 
-    start_xvfb
-    start_wine
-    echo
-    wine "$windows_build/bench/press_bench_win32.exe"
-    stop_wine_session
+        start_xvfb
+        start_wine
+        echo
+        echo "$windows_preset:"
+        wine "$windows_build/bench/press_bench_win32.exe"
+        stop_wine_session
+    done
 }
 
 bench_web() {

@@ -10,8 +10,8 @@ use_qt_window_tree() {
     if [ -z "$build" ]; then
         build=build
         install_missing "${native_packages[@]}"
-        cmake --preset native >/dev/null
-        cmake --build --preset native -j "$jobs" >/dev/null
+        cmake --preset native
+        cmake --build --preset native -j "$jobs"
     fi
 }
 

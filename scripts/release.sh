@@ -60,22 +60,22 @@ build_deb() {
     dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$root" "$dist"
 }
 
-build_windows() {
-    cmake -S src --preset windows-x64 -B windows -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=." \
+build_windows() { # preset (windows-x64, windows-x86), tree, zip name (win64, win32), MSI name
+    cmake -S src --preset "$1" -B "$2" -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=." \
         -DCMAKE_EXE_LINKER_FLAGS="-Wl,--no-insert-timestamp" -DTORVANE_TESTS=OFF
-    cmake --build windows -j "$jobs"
+    cmake --build "$2" -j "$jobs"
 
-    local root=$work/zip version
-    version=$(cache_value windows CMAKE_PROJECT_VERSION)
-    cmake --install windows --prefix "$root"
+    local root=$work/zip-$3 version
+    version=$(cache_value "$2" CMAKE_PROJECT_VERSION)
+    cmake --install "$2" --prefix "$root"
     touch_all "$root"
     # -X leaves out the owners and extra time fields; TZ=UTC fixes the DOS times.
     (cd "$root" && find . -type f -printf '%P\n' | sort |
-        zip -X -D -9 -q -@ "$dist/Torvane-$version-win64.zip")
+        zip -X -D -9 -q -@ "$dist/Torvane-$version-$3.zip")
 
     # The installer from the same tree; packaging/build-msi.cmake pins what wixl would stamp.
-    cpack --config windows/CPackConfig.cmake -G External -B "$work/msi"
-    cp "$work/msi/Torvane-$version-x64.msi" "$dist/"
+    cpack --config "$2/CPackConfig.cmake" -G External -B "$work/msi-$4"
+    cp "$work/msi-$4/Torvane-$version-$4.msi" "$dist/"
 }
 
 build_web() {
@@ -84,7 +84,8 @@ build_web() {
 }
 
 build_deb
-build_windows
+build_windows windows-x64 windows win64 x64
+build_windows windows-x86 windows-x86 win32 x86
 build_web
 
 cd "$dist"

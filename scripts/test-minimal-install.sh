@@ -5,6 +5,7 @@
 # message with its button look, pixel for pixel, as they do in the same tree once
 # qt6-translations-l10n is installed.
 #   scripts/test-minimal-install.sh [deb]   default: dist/torvane_<version>_<arch>.deb
+#   scripts/test-minimal-install.sh --prepare   only makes the minimal tree, if it is not there
 # The minimal tree is made once and kept, with the packages apt downloads into it, in
 # $TORVANE_CACHE (default ~/.cache/torvane); DEBIAN_MIRROR names the archive (deb.debian.org).
 set -euo pipefail
@@ -21,11 +22,18 @@ fi
 install_missing debootstrap xvfb xauth xdotool imagemagick
 . scripts/xvfb.sh
 
+prepare_only=""
+if [ "${1:-}" = --prepare ]; then
+    prepare_only=yes
+    shift
+fi
 dist_deb() { ls dist/torvane_*_"$(dpkg --print-architecture)".deb 2>/dev/null | head -n 1; }
 # Alone, with no package in dist/, it checks a release of HEAD that it builds first.
-if [ $# -eq 0 ] && [ -z "$(dist_deb)" ]; then scripts/release.sh build-release dist; fi
-deb=$(realpath "${1:-$(dist_deb)}")
-[ -f "$deb" ] || fail "no Debian package given, and none in dist/"
+if [ -z "$prepare_only" ]; then
+    if [ $# -eq 0 ] && [ -z "$(dist_deb)" ]; then scripts/release.sh build-release dist; fi
+    deb=$(realpath "${1:-$(dist_deb)}")
+    [ -f "$deb" ] || fail "no Debian package given, and none in dist/"
+fi
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 cache=${TORVANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/torvane}
 base=$cache/bookworm-minbase
@@ -53,6 +61,10 @@ if [ ! -e "$base/etc/debian_version" ]; then
     printf 'deb %s bookworm main\ndeb %s bookworm-updates main\ndeb %s-security bookworm-security main\n' \
         "$mirror" "$mirror" "$mirror" >"$base.new/etc/apt/sources.list"
     mv "$base.new" "$base"
+fi
+if [ -n "$prepare_only" ]; then
+    echo "Minimal tree $base ready in $SECONDS s"
+    exit 0
 fi
 cp -a "$base" "$root"
 mount -t proc proc "$root/proc"

@@ -1,22 +1,39 @@
 #!/usr/bin/env bash
-# Builds Torvane-<version>-x64.msi in a Windows tree of its own and uses it the way a school
-# lab's management tool does, in a fresh Wine prefix on a private X display:
+# Builds Torvane-<version>-x64.msi (or -x86.msi, the 32-bit program's) in a Windows tree of its
+# own and uses it the way a school lab's management tool does, in a fresh 64-bit Wine prefix on
+# a private X display:
 # - two builds, the second one later and with the clock three days ahead, give the same bytes;
 # - a silent install puts the program, the licence, the Start-menu shortcut and one entry in
 #   Apps & features in place, and the installed program opens its window;
 # - installing the same package again, and a later version over it, leave one entry;
 #   an earlier version over a later one is refused;
+# - on a Windows older than 7 (Wine told it is XP) the package refuses to install;
 # - a silent removal leaves no file, folder, shortcut or registry key behind.
-#   scripts/test-msi.sh [tree]    default: build-msi
+#   scripts/test-msi.sh [tree] [x64|x86]    defaults: build-msi x64
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
 install_missing xdotool wixl msitools faketime
+windows_arch=${2:-x64}
+windows_preset=windows-$windows_arch
+wine_arch=win64
 . scripts/wine-session.sh
 
 windows_build=${1:-build-msi}
 caption_text=$TORVANE_CAPTION
-apps_entries='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+# A 32-bit package goes into the 32-bit Program Files and registry view of a 64-bit Windows.
+if [ "$windows_arch" = x86 ]; then
+    program_files="Program Files (x86)"
+    software='Software\Wow6432Node'
+    other_software='Software'
+    template=Intel
+else
+    program_files="Program Files"
+    software='Software'
+    other_software='Software\Wow6432Node'
+    template=x64
+fi
+apps_entries="HKLM\\$software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 
 msi_property() { # package, property
     msiinfo export "$1" Property | tr -d '\r' | sed -n "s/^$2\t//p"
@@ -30,7 +47,7 @@ work="$PWD/$windows_build/msi-test"
 rm -rf "$work"
 mkdir -p "$work"
 
-echo "== Building Torvane-$version-x64.msi twice, and a version 1.01"
+echo "== Building Torvane-$version-$windows_arch.msi twice, and a version 1.01"
 cpack_msi=(cpack --config "$windows_build/CPackConfig.cmake" -G External)
 "${cpack_msi[@]}" -B "$work/first" >/dev/null
 [ "$(faketime -f +3d date +%s)" -gt $(($(date +%s) + 2 * 86400)) ] ||
@@ -39,15 +56,16 @@ cpack_msi=(cpack --config "$windows_build/CPackConfig.cmake" -G External)
 # steps of two seconds.
 sleep 2
 faketime -f +3d "${cpack_msi[@]}" -B "$work/second" >/dev/null
-msi="$work/first/Torvane-$version-x64.msi"
-cmp "$msi" "$work/second/Torvane-$version-x64.msi" ||
+msi="$work/first/Torvane-$version-$windows_arch.msi"
+cmp "$msi" "$work/second/Torvane-$version-$windows_arch.msi" ||
     fail "two builds of one commit give different packages"
 echo "Both builds: $(sha256sum "$msi" | cut -d' ' -f1), $(stat -c %s "$msi") bytes"
 "${cpack_msi[@]}" -D CPACK_PACKAGE_VERSION=1.01 -B "$work/later" >/dev/null
-later_msi="$work/later/Torvane-1.01-x64.msi"
+later_msi="$work/later/Torvane-1.01-$windows_arch.msi"
 
 summary=$(msiinfo suminfo "$msi")
-grep -qx "Template: x64;1026" <<<"$summary" || fail "the package is not x64 and Bulgarian: $summary"
+grep -qx "Template: $template;1026" <<<"$summary" ||
+    fail "the package is not $windows_arch and Bulgarian: $summary"
 msiinfo export "$msi" _ForceCodepage | tr -d '\r\0' | grep -qx $'1251\t_ForceCodepage' ||
     fail "the tables are not marked as code page 1251"
 [ "$(msiinfo export "$msi" CustomAction | wc -l)" -eq 3 ] || fail "the package has custom actions"
@@ -64,7 +82,8 @@ start_wine >/dev/null
 # No menu entries on the host for the shortcuts the installer creates in the prefix.
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe="
 drive_c="$WINEPREFIX/drive_c"
-install_dir="$drive_c/Program Files/Torvane"
+install_dir="$drive_c/$program_files/Torvane"
+installed_exe="C:\\$program_files\\Torvane\\Torvane.exe"
 
 msiexec() { # /i or /x, package
     wine msiexec "$1" "$(winepath -w "$2")" /qn
@@ -103,7 +122,7 @@ check_installed() { # version, product code
     entry=$(registry "$apps_entries\\Torvane")
     entry_value() { sed -n "s/^\"$1\"=//p" <<<"$entry"; }
     cmp "$install_dir/Torvane.exe" "$windows_build/window/win32/Torvane.exe" ||
-        fail "C:\\Program Files\\Torvane\\Torvane.exe is not the packaged program"
+        fail "$installed_exe is not the packaged program"
     grep -q "Torvane contributors" "$install_dir/LICENSE.txt" || fail "LICENSE.txt is not the licence"
 
     # Windows puts a per-machine shortcut into the Start menu of all users; Wine's installer
@@ -114,25 +133,26 @@ check_installed() { # version, product code
         fail "not one Start-menu shortcut Torvane.lnk: ${shortcuts:-none}"
     local shortcut
     shortcut=$(hex <"$drive_c/$shortcuts")
-    grep -q "$(printf 'C:\\Program Files\\Torvane\\Torvane.exe' | hex)" <<<"$shortcut" ||
-        fail "the shortcut does not start C:\\Program Files\\Torvane\\Torvane.exe"
+    grep -q "$(printf '%s' "$installed_exe" | hex)" <<<"$shortcut" ||
+        fail "the shortcut does not start $installed_exe"
     grep -q "$(printf '%s' "$caption_text" | iconv -f UTF-8 -t UTF-16LE | hex)" <<<"$shortcut" ||
         fail "the shortcut's description is not \"$caption_text\""
 
-    expected="hidden [HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$2]
-shown [HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Torvane]"
+    local key="HKEY_LOCAL_MACHINE\\$software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
+    expected="hidden [$key\\$2]
+shown [$key\\Torvane]"
     [ "$(apps_entries_shown)" = "$expected" ] ||
         fail "Apps & features does not list Torvane once: $(apps_entries_shown)"
     # Wine's own Add/Remove Programs lists what a user sees: key|||name.
     [ "$(wine uninstaller --list | tr -d '\r')" = "Torvane|||Torvane" ] ||
         fail "Wine's Add/Remove Programs lists: $(wine uninstaller --list)"
-    ! registry 'HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall' |
-        grep -q Torvane || fail "an entry for Torvane in the 32-bit registry"
+    ! registry "HKLM\\$other_software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" |
+        grep -q Torvane || fail "an entry for Torvane in the registry view of the other Windows"
     [ "$(entry_value DisplayVersion)" = "\"$1\"" ] || fail "DisplayVersion is not $1"
     [ "$(entry_value Publisher)" = "\"$publisher\"" ] || fail "Publisher is not $publisher"
     [ "$(entry_value Comments)" = "\"$caption_text\"" ] ||
         fail "the entry's comment is $(entry_value Comments)"
-    [ "$(entry_value DisplayIcon)" = '"C:\\Program Files\\Torvane\\Torvane.exe,0"' ] ||
+    [ "$(entry_value DisplayIcon)" = "\"${installed_exe//\\/\\\\},0\"" ] ||
         fail "DisplayIcon is $(entry_value DisplayIcon)"
     [ "$(entry_value QuietUninstallString)" = "\"MsiExec.exe /X$2 /qn\"" ] ||
         fail "QuietUninstallString is $(entry_value QuietUninstallString)"
@@ -163,12 +183,12 @@ check_removed() { # what was installed
 }
 
 snapshot before
-echo "== Installing Torvane-$version-x64.msi"
+echo "== Installing Torvane-$version-$windows_arch.msi"
 msiexec /i "$msi" || fail "msiexec /i ended with $?"
 check_installed "$version" "$product_code"
 echo "Installed: the program, the licence, the shortcut and one entry in Apps & features"
 
-wine "C:\\Program Files\\Torvane\\Torvane.exe" &
+wine "$installed_exe" &
 program_pid=$!
 stop_on_exit $program_pid
 window=$(timeout 60 xdotool search --sync --onlyvisible --name "$caption_text" | head -n 1) ||
@@ -195,5 +215,12 @@ check_installed 1.01 "$later_product_code"
 echo "1.01 replaces $version, and $version does not replace 1.01"
 msiexec /x "$later_msi" || fail "msiexec /x ended with $?"
 check_removed 1.01
+
+echo "== Installing on a Windows older than 7"
+# Wine reports the Windows version it is told; Windows Installer takes VersionNT from it.
+wine reg add 'HKCU\Software\Wine' /v Version /d winxp64 /f >/dev/null
+! msiexec /i "$msi" 2>/dev/null || fail "the package installed on Windows XP"
+wine reg delete 'HKCU\Software\Wine' /v Version /f >/dev/null
+check_removed "the refused installation"
 
 echo "test-msi: passed in $(($(date +%s) - started)) s"

@@ -142,35 +142,52 @@ installed_here=""
 [ ! -e /usr/bin/torvane ] || fail "/usr/bin/torvane is still there after the removal"
 [ ! -e "/usr/share/applications/$app_id.desktop" ] || fail "the desktop entry outlived the removal"
 
-zip="$dist/Torvane-$version-win64.zip"
-echo "== Windows zip $zip"
-[ -f "$zip" ] || fail "there is no $zip"
-unzip -l "$zip"
-listing=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-[ "$listing" = "LICENSE.txt Torvane.exe readme-bg.txt " ] || fail "the zip holds: $listing"
-[ "$(unzip -p "$zip" Torvane.exe | head -c 2)" = MZ ] || fail "Torvane.exe in the zip is no Windows program"
+check_zip() { # name (win64, win32), what `file` says of its Torvane.exe, the read-me's Windows
+    local zip="$dist/Torvane-$version-$1.zip" text
+    echo "== Windows zip $zip"
+    [ -f "$zip" ] || fail "there is no $zip"
+    unzip -l "$zip"
+    listing=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
+    [ "$listing" = "LICENSE.txt Torvane.exe readme-bg.txt " ] || fail "the zip holds: $listing"
+    unzip -p "$zip" Torvane.exe >"$work/Torvane-$1.exe"
+    file "$work/Torvane-$1.exe" | grep -qF "$2" || fail "Torvane.exe in $zip is not a $2"
 
-# Notepad needs CRLF line ends; the text itself is the repository's LICENSE.
-for text in readme-bg.txt LICENSE.txt; do
-    unzip -p "$zip" "$text" >"$work/$text"
-    [ "$(grep -c $'\r$' "$work/$text")" = "$(wc -l <"$work/$text")" ] || fail "$text has lines without CRLF"
-done
-tr -d '\r' <"$work/LICENSE.txt" | cmp -s - LICENSE || fail "LICENSE.txt in the zip is not LICENSE"
-readme="$work/readme-bg.txt"
-[ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "the read-me has no UTF-8 mark"
-iconv -f UTF-8 -t UTF-8 "$readme" >/dev/null || fail "the read-me is not UTF-8"
-grep -q "Версия: $version"$'\r' "$readme" || fail "the read-me does not give version $version"
-grep -qF "$publisher" "$readme" || fail "the read-me does not give $publisher"
-echo "The zip holds Torvane.exe, readme-bg.txt and LICENSE.txt"
+    # Notepad needs CRLF line ends; the text itself is the repository's LICENSE.
+    for text in readme-bg.txt LICENSE.txt; do
+        unzip -p "$zip" "$text" >"$work/$text"
+        [ "$(grep -c $'\r$' "$work/$text")" = "$(wc -l <"$work/$text")" ] || fail "$text has lines without CRLF"
+    done
+    tr -d '\r' <"$work/LICENSE.txt" | cmp -s - LICENSE || fail "LICENSE.txt in the zip is not LICENSE"
+    readme="$work/readme-bg.txt"
+    [ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "the read-me has no UTF-8 mark"
+    iconv -f UTF-8 -t UTF-8 "$readme" >/dev/null || fail "the read-me is not UTF-8"
+    grep -q "Версия: $version"$'\r' "$readme" || fail "the read-me does not give version $version"
+    grep -qF "$publisher" "$readme" || fail "the read-me does not give $publisher"
+    grep -qF "Изисква Windows 7 SP1 или по-нов. $3" "$readme" ||
+        fail "the read-me does not name Windows 7 SP1 and \"$3\""
+    echo "The zip holds Torvane.exe ($2), readme-bg.txt and LICENSE.txt"
+}
+check_zip win64 "PE32+ executable (GUI) x86-64" "За 64-битов Windows; за 32-битов има"
+check_zip win32 "PE32 executable (GUI) Intel 80386" "Работи на 32-битов и на 64-битов Windows."
 
-msi="$dist/Torvane-$version-x64.msi"
 web="$dist/Torvane-$version-web.tar.gz"
-echo "== The licence in $msi and $web"
-msiextract -C "$work/msi" "$msi" >/dev/null
-tr -d '\r' <"$work/msi/Torvane/LICENSE.txt" | cmp -s - LICENSE || fail "the MSI's LICENSE.txt is not LICENSE"
+for arch in x64 x86; do
+    msi="$dist/Torvane-$version-$arch.msi"
+    echo "== The licence and the launch condition in $msi"
+    rm -rf "$work/msi"
+    msiextract -C "$work/msi" "$msi" >/dev/null
+    # msitools names the 32-bit Program Files folder, not the 64-bit one.
+    licence=$(find "$work/msi" -name LICENSE.txt)
+    [ "$(grep -c . <<<"$licence")" -eq 1 ] || fail "not one LICENSE.txt in $msi: ${licence:-none}"
+    tr -d '\r' <"$licence" | cmp -s - LICENSE || fail "the LICENSE.txt of $msi is not LICENSE"
+    msiinfo export "$msi" LaunchCondition | tr -d '\r' |
+        grep -qx $'Installed OR VersionNT >= 601\tTorvane изисква Windows 7 SP1 или по-нов.' ||
+        fail "$msi does not refuse Windows before 7"
+done
+echo "== The licence in $web"
 web_folder="Torvane-$version-web"
 tar -xOzf "$web" "$web_folder/LICENSE.txt" | cmp -s - LICENSE || fail "the web archive's LICENSE.txt is not LICENSE"
-echo "Both carry LICENSE"
+echo "The MSIs and the web archive carry LICENSE"
 echo "== $web unpacks into $web_folder/ alone"
 web_entries=$(tar -tzf "$web")
 outside=$(grep -v "^$web_folder/" <<<"$web_entries" || true)

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . scripts/common.sh
-install_missing xvfb xauth x11-utils xdotool fonts-dejavu-core
+install_missing xvfb xauth x11-utils xdotool xclip fonts-dejavu-core
 . scripts/qt-window-tests.sh
 . scripts/xvfb.sh
 
@@ -61,3 +61,26 @@ wm_name=$(LC_ALL=C.UTF-8 xprop -id "$window" WM_NAME)
 found=$(LC_ALL=C.UTF-8 xdotool search --all --pid "$program_pid" --name "$TORVANE_CAPTION") || true
 [ "$found" = "$window" ] || fail "without a locale xdotool search --name misses the window"
 echo "Without a locale: $wm_name"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+
+# The UTF-8 character set taken for the window's name leaves numbers to the user's locale: under
+# LANG=bg_BG, which the C library here lacks, a start of 2.5 comes back with the decimal comma.
+env -i DISPLAY="$DISPLAY" LANG=bg_BG "$build/window/qt/torvane" 2>/dev/null &
+program_pid=$!
+stop_on_exit $program_pid
+window=$(timeout 20 xdotool search --sync --all --pid "$program_pid" --onlyvisible --class torvane |
+    head -n 1) || fail "the program started under LANG=bg_BG shows no window"
+# The centre of the start field, then of the same field again to copy what it shows.
+xdotool mousemove --window "$window" 420 53 click 1 type 2.5
+xdotool key Tab type 9
+xdotool key Return
+xdotool mousemove --window "$window" 420 53 click 1 key ctrl+a ctrl+c
+start=""
+for _ in $(seq 20); do
+    start=$(timeout 2 xclip -o -selection clipboard 2>/dev/null) || true
+    [ "$start" = "2,5" ] && break
+    sleep 0.1
+done
+[ "$start" = "2,5" ] || fail "under LANG=bg_BG the start 2.5 came back as \"$start\", not 2,5"
+echo "Under LANG=bg_BG: the start 2.5 is written back as $start"

@@ -3,8 +3,12 @@
 # prefix inside it, and stops both again when the script ends.
 # shellcheck shell=bash
 
-install_missing cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb xauth
-# The preset and tree, unless the script names others before it sources this file.
+# Wine's 32-bit side (wine32) runs the 32-bit program, in a 32-bit prefix or in a 64-bit one.
+add_architecture i386
+install_missing cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest \
+    libfast-float-dev libfmt-dev unicode-data wine wine64 wine32:i386 xvfb xauth
+# The preset and tree, unless the script names others before it sources this file:
+# windows-x64, or windows-x86 for the 32-bit program (i686).
 windows_preset=${windows_preset:-windows-x64}
 windows_build=${windows_build:-build-windows}
 
@@ -30,7 +34,15 @@ stop_wine_session() {
 start_wine() {
     on_exit stop_wine_session
     export WINEPREFIX="$PWD/$windows_build/wine-prefix"
-    export WINEARCH=win64
+    # A 32-bit Windows for the 32-bit program, unless the script sets wine_arch=win64 to run it
+    # on a 64-bit one.
+    if [ -n "${wine_arch:-}" ]; then
+        export WINEARCH=$wine_arch
+    elif [ "$windows_preset" = windows-x86 ]; then
+        export WINEARCH=win32
+    else
+        export WINEARCH=win64
+    fi
     export WINEDEBUG=-all
     # No Mono or Gecko: the program needs neither, and their installers would open dialogs.
     export WINEDLLOVERRIDES="mscoree,mshtml="

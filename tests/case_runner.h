@@ -26,6 +26,8 @@ public:
     // Every message shown since the last call, in order; each was closed as a user does.
     virtual std::vector<std::string> TakeMessages() = 0;
     virtual std::string FocusedName() = 0; // rules::Name of the focused control, or ""
+    // Everything told to screen readers since the last call, in order.
+    virtual std::vector<std::string> TakeAnnouncements() = 0;
 
     virtual void Focus(const layout::Control &control) = 0;
     virtual void SelectLine(const layout::Control &list, int line) = 0;
@@ -53,6 +55,8 @@ inline std::string Joined(const auto &texts)
 inline std::vector<std::string> Run(Driver &driver, const Case &c)
 {
     std::vector<std::string> messages;
+    std::vector<std::string> announced;
+    driver.TakeAnnouncements(); // what the start told
     if (c.copied)
         driver.SetClipboard(std::string(ClipboardBefore));
     for (const Step &step : c.steps) {
@@ -94,6 +98,8 @@ inline std::vector<std::string> Run(Driver &driver, const Case &c)
         }
         for (std::string &message : driver.TakeMessages())
             messages.push_back(std::move(message));
+        for (std::string &announcement : driver.TakeAnnouncements())
+            announced.push_back(std::move(announcement));
     }
 
     std::vector<std::string> differences;
@@ -117,6 +123,8 @@ inline std::vector<std::string> Run(Driver &driver, const Case &c)
     for (Message message : c.messages)
         expectedMessages.emplace_back(Text(message));
     compare("messages", messages, expectedMessages);
+    if (c.announced)
+        compare("announced", announced, *c.announced);
     if (c.focused)
         compare("focus", std::vector<std::string>{driver.FocusedName()},
                 std::vector<std::string>{*c.focused});

@@ -11,13 +11,16 @@
 #include <vector>
 
 // The window's behaviour as every front end must show it, as a user drives it: each case is a
-// few steps and what the window shows after them. tests/case_runner.h runs a case through a
-// front end's driver (Qt, Win32); tests/web/ gets the same table as JSON (case_table.cpp).
+// few steps and what the window shows after them. cases::Run (case_runner.h) runs a case through
+// a front end's driver: tests/qt/case_test.cpp, WindowCaseTest in tests/win32/. The browser
+// tests get the same table as JSON from tests/web/layout_table.cpp and run it in
+// tests/web/cases.mjs.
 //
-// Adding a case: append a row below. Adding a kind of expectation (for instance what is
-// announced, or what is copied): a member of Case that is empty when a row does not check it,
-// its check in RunCase and in tests/web/cases.mjs, and its line in case_table.cpp. A new kind of
-// step: an Action, its call in RunCase, and a method in each driver.
+// Adding a case: a row in Table(), with its expectations written out, never asked of the rules
+// they check. Adding a kind of expectation (for instance what is copied): a member of Case
+// that stays empty where a row does not check it, a method of Driver that reads it, its check
+// in Run and in cases.mjs, and its key in layout_table.cpp's Json(Case). A kind of step: an
+// Action, its call in Run and in cases.mjs, its name in layout_table.cpp, a method per driver.
 namespace cases {
 
 enum class Action {
@@ -56,7 +59,9 @@ struct Case {
     std::optional<Fields> fields = {};
     std::optional<std::vector<int>> lines = {}; // the numbers listed, in order
     std::vector<Message> messages = {};         // every message the steps showed, in order
-    std::optional<std::string> focused = {};    // the name of the control with the focus
+    // What screen readers were told after the steps' presses, in order.
+    std::optional<std::vector<std::string>> announced = {};
+    std::optional<std::string> focused = {}; // the name of the control with the focus
     // The clipboard's text after the steps, its lines ended by LF where the platform's line end
     // stands (CR LF on Windows). Before the steps the clipboard holds ClipboardBefore.
     std::optional<std::string> copied = {};
@@ -66,6 +71,13 @@ struct Case {
 };
 
 inline constexpr std::string_view ClipboardBefore = "held before";
+
+// What a press of «Изчисли» announces when it found `count` numbers.
+inline std::string Total(std::size_t count)
+{
+    return "Общо: " + std::to_string(count);
+}
+inline const std::string Cleared = "Прозорецът е изчистен.";
 
 // The line for N = i * (i + 2), spelt out blank by blank.
 inline std::string Line(int n)
@@ -116,11 +128,13 @@ inline const std::vector<Case> &Table()
     const auto typed = [&](const std::string &name, const std::string &start,
                            const std::string &end, Fields fields, std::vector<int> lines,
                            Separator separator = Separator::Point) {
+        const std::size_t count = lines.size();
         return Case{.name = name,
                     .separator = separator,
                     .steps = calculate(start, end),
                     .fields = fields,
-                    .lines = std::move(lines)};
+                    .lines = std::move(lines),
+                    .announced = {{Total(count)}}};
     };
     // Shown after 100 to 200, then refused: nothing changes, not even a typed total.
     const auto overflow = [&](const std::string &name, const std::string &end,
@@ -132,7 +146,9 @@ inline const std::vector<Case> &Table()
                     .steps = std::move(steps),
                     .fields = {{"7", shownEnd, "77"}},
                     .lines = from100To200,
-                    .messages = {Message::Overflow}};
+                    .messages = {Message::Overflow},
+                    // The refused press tells nothing but its message.
+                    .announced = {{Total(4)}}};
     };
     // Enter presses the focused button, and «Изчисли» from anywhere else.
     const auto enter = [&](const layout::Control &on, Action key) {
@@ -146,6 +162,8 @@ inline const std::vector<Case> &Table()
                     .steps = std::move(steps),
                     .fields = clears ? Fields{"", "", ""} : Fields{"100", "200", "4"},
                     .lines = clears ? std::vector<int>{} : from100To200,
+                    .announced = clears ? std::vector<std::string>{Total(4), Cleared}
+                                        : std::vector<std::string>{Total(4)},
                     // From a multi-line box a dialog on Windows moves the focus to the button.
                     .focused = on.kind == layout::Kind::MultiLineText
                                    ? std::nullopt
@@ -169,6 +187,7 @@ inline const std::vector<Case> &Table()
             {.name = "at start",
              .fields = {{"", "", ""}},
              .lines = std::vector<int>{},
+             .announced = std::vector<std::string>{},
              .focused = "Text1_0"},
             {.name = "the total can be typed at start",
              .steps = {TypeInto("Text2_2", "77")},
@@ -198,7 +217,9 @@ inline const std::vector<Case> &Table()
              .steps = {TypeInto("Text2_0", "2.5"), TypeInto("Text2_1", "9"), Click("Command1_0"),
                        Click("Command1_0")},
              .fields = {{"2", "9", "2"}},
-             .lines = std::vector<int>{3, 8}},
+             .lines = std::vector<int>{3, 8},
+             // The same text twice is told twice.
+             .announced = {{Total(2), Total(2)}}},
             {.name = "a typed total is replaced by the count",
              .steps = {TypeInto("Text2_0", "100"), TypeInto("Text2_1", "200"),
                        TypeInto("Text2_2", "77"), Click("Command1_0")},
@@ -207,12 +228,14 @@ inline const std::vector<Case> &Table()
              .steps = {TypeInto("Text2_0", "1"), TypeInto("Text2_1", "5000"), Click("Command1_0"),
                        TypeInto("Text2_2", "55"), Click("Command1_1")},
              .fields = {{"", "", ""}},
-             .lines = std::vector<int>{}},
+             .lines = std::vector<int>{},
+             .announced = {{Total(69), Cleared}}},
             {.name = "calculate after clear",
              .steps = {TypeInto("Text2_0", "100"), TypeInto("Text2_1", "200"), Click("Command1_0"),
                        Click("Command1_1"), Click("Command1_0")},
              .fields = {{"1", "0", "0"}},
-             .lines = std::vector<int>{}},
+             .lines = std::vector<int>{},
+             .announced = {{Total(4), Cleared, Total(0)}}},
             overflow("overflow: huge exponent", "9e99", "9e99"),
             overflow("overflow: just past 16 bits", "4e4", "4e4"),
             overflow("overflow: just past 16 bits below", "-4e4", "-4e4"),
@@ -222,7 +245,8 @@ inline const std::vector<Case> &Table()
              .steps = {TypeInto("Text2_0", "7"), TypeInto("Text2_1", "9e99"), Click("Command1_0"),
                        TypeInto("Text2_1", "200"), Click("Command1_0")},
              .fields = {{"7", "200", "12"}},
-             .messages = {Message::Overflow}},
+             .messages = {Message::Overflow},
+             .announced = {{Total(12)}}},
             typedPastTheLimit("Text2_0", {"1234", "", ""}),
             typedPastTheLimit("Text2_1", {"", "1234", ""}),
             typedPastTheLimit("Text2_2", {"", "", "1234"}),
@@ -234,6 +258,25 @@ inline const std::vector<Case> &Table()
             // The field's own digits stay even where the pasted text repeats them.
             pasted("paste before what it repeats", "10", 0, "1000", "1010"),
             pasted("paste between, repeating", "12", 1, "2abc", "12a2"),
+            // A field holds one line, and shows what it reads: 1, line break, 2 keeps 1.
+            pasted("paste a line feed", "", 0, "1\n2", "1"),
+            pasted("paste a carriage return and line feed", "", 0, "1\r\n2", "1"),
+            pasted("paste a line and its break", "12", 2, "3\r\n", "123"),
+            pasted("paste a tab", "", 0, "1\t2", "1 2"),
+            pasted("paste a NUL", "", 0, {'1', '\0', '2'}, "1"),
+            pasted("paste an escape", "", 0, {'1', '\x1b', '2'}, "12"),
+            // Never half a character as the user sees it.
+            pasted("paste an emoji past the limit", "", 0, "123😀", "123"),
+            pasted("paste an emoji into the last place", "123", 3, "😀", "123"),
+            pasted("paste an emoji with room", "12", 2, "😀9", "12😀"),
+            pasted("paste a joined emoji", "", 0, "1👨‍👩‍👧", "1"),
+            pasted("paste a skin tone without room", "12", 2, "👍🏽", "12"),
+            pasted("paste a flag without room", "12", 2, "🇧🇬", "12"),
+            pasted("paste a heart with its emoji selector without room", "123", 3, "❤\uFE0F",
+                   "123"),
+            pasted("paste a combining mark without room", "123", 3, "и\u0306", "123"),
+            pasted("paste a letter with its mark, with room", "12", 2, "и\u0306и\u0306",
+                   "12и\u0306"),
             {.name = "paste into the end field",
              .steps = {{Paste, "Text2_1", "123456", 0}},
              .fields = {{"", "1234", ""}}},

@@ -1,8 +1,12 @@
 #include "field_edit.h"
 
+#include "grapheme_clusters.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +98,45 @@ TEST(FieldEditTest, WithoutALimitKeepsTheWholeFirstLine)
 TEST(FieldEditTest, SelectionBeyondTheTextEndsAtIt)
 {
     EXPECT_EQ(field_edit::Kept(u"12", 5, 9, u"345", FieldLimit), u"34");
+}
+
+// Every insertion of up to three pieces that a paste can hold, into every text and selection
+// of a field: what the field keeps is the start of the inserted line, fits the limit, holds no
+// control character and ends where a character as the user sees it ends.
+TEST(FieldEditTest, EveryInsertionFitsAndEndsBetweenCharacters)
+{
+    static const std::u16string pieces[] = {
+        u"1",      u"\r",     u"\n",     u"\t", std::u16string(1, u'\0'),
+        u"\u0306", u"\u200D", u"😀",      u"🇧",  u"\uFE0F",
+        u"\x7f",   u"\u1100", u"\u1161",
+    };
+    static const std::u16string shownTexts[] = {u"", u"1", u"и", u"12", u"123", u"1234", u"32000"};
+    const auto endsACharacter = [](const std::u16string &text, std::size_t at) {
+        const std::vector<std::size_t> ends = grapheme::ClusterEnds(text);
+        return at == 0 || std::find(ends.begin(), ends.end(), at) != ends.end();
+    };
+    for (const std::u16string &shown : shownTexts)
+        for (std::size_t start = 0; start <= shown.size(); ++start)
+            for (std::size_t end = start; end <= shown.size(); ++end)
+                for (const auto &first : pieces)
+                    for (const auto &second : pieces)
+                        for (const auto &third : pieces) {
+                            const std::u16string inserted = first + second + third;
+                            const std::u16string line = field_edit::OneLine(inserted);
+                            const std::u16string kept =
+                                field_edit::Kept(shown, start, end, inserted, FieldLimit);
+                            const std::size_t staying = shown.size() - (end - start);
+                            const std::u16string before(shown.substr(0, start));
+                            ASSERT_EQ(line.compare(0, kept.size(), kept), 0);
+                            ASSERT_EQ(field_edit::OneLine(kept), kept);
+                            if (staying + line.size() <= FieldLimit)
+                                ASSERT_EQ(kept, line);
+                            else
+                                ASSERT_LE(staying + kept.size(), std::max(staying, FieldLimit));
+                            ASSERT_TRUE(kept == line ||
+                                        endsACharacter(before + line, start + kept.size()) ||
+                                        kept.empty());
+                        }
 }
 
 } // namespace

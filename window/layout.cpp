@@ -60,11 +60,7 @@ static_assert(TabIndicesAreUnique());
 } // namespace
 
 const Window MainWindow{
-    TORVANE_PUBLISHER_URL " " TORVANE_CAPTION,
-    7260,
-    5175,
-    {192, 192, 255},
-    "torvane",
+    TORVANE_PUBLISHER_URL " " TORVANE_CAPTION, 7260, 5175, {192, 192, 255}, "torvane",
 };
 
 const Font WindowFont{"Times New Roman", 12, 400, 204};

@@ -16,10 +16,12 @@ namespace rules {
 // Shown when the end value does not fit a signed 16-bit integer once rounded.
 inline constexpr std::string_view OverflowMessage =
     "Крайната стойност е извън обхвата, който програмата може да обработи "
-    "(от -32768 до 32767). Въведете по-малко число.";
+    "(от -32768 до 32767). Въведете число в този обхват.";
 // Shown when a command fails in any other way; the window stays usable.
 inline constexpr std::string_view UnexpectedErrorMessage =
     "Възникна неочаквана грешка. Командата не беше изпълнена.";
+// Told to screen readers once «Изтрий» has emptied the window.
+inline constexpr std::string_view ClearedAnnouncement = "Прозорецът е изчистен.";
 // Shown, with no window to own it, when the window cannot be created.
 inline constexpr std::string_view StartFailedMessage =
     "Програмата не успя да отвори прозореца си и ще бъде затворена. "

@@ -84,6 +84,11 @@ public:
         return focused ? focused->objectName().toStdString() : std::string();
     }
 
+    std::vector<std::string> TakeAnnouncements() override
+    {
+        return std::exchange(announcer_.texts, {});
+    }
+
     void Focus(const layout::Control &control) override { widget(control)->setFocus(); }
 
     // The first line is current once the list has the focus, but not selected: End, then Home.
@@ -174,8 +179,21 @@ private:
         });
     }
 
+    // The window's notification for screen readers, each time it is shown.
+    struct AnnouncerWatch : QObject {
+        explicit AnnouncerWatch(QWidget *announcer) { announcer->installEventFilter(this); }
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                texts.push_back(static_cast<QWidget *>(watched)->accessibleName().toStdString());
+            return false;
+        }
+        std::vector<std::string> texts;
+    };
+
     WindowDriver window_;
     std::vector<std::string> messages_;
+    AnnouncerWatch announcer_{window_.control("announcement")};
 };
 
 } // namespace

@@ -72,7 +72,13 @@ void FallbackFontTest::widestResultLinesAreWhole()
     QVERIFY(!driver.list()->horizontalScrollBar()->isVisible());
     QWidget *viewport = driver.list()->viewport();
     const QImage image = viewport->grab().toImage();
-    QVERIFY(InkStaysInside(image, image.rect()));
+    // Line by line: the first one is selected after a press, on a fill of its own.
+    for (int row = 0; row < driver.list()->count(); ++row) {
+        const QRect line =
+            driver.list()->visualItemRect(driver.list()->item(row)).intersected(image.rect());
+        if (!line.isEmpty())
+            QVERIFY2(InkStaysInside(image, line), qPrintable(driver.lines().at(row)));
+    }
 }
 
 QTEST_MAIN(FallbackFontTest)

@@ -22,8 +22,6 @@ class InputTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void pasteKeepsWhatFitsTheLimit_data();
-    void pasteKeepsWhatFitsTheLimit();
     void dropKeepsWhatFitsAtTheDropPoint_data();
     void dropKeepsWhatFitsAtTheDropPoint();
     void inputMethodCommitKeepsWhatFits_data();
@@ -36,50 +34,6 @@ private slots:
     void windowCannotBeResized();
     void focusStartsOnStatementAndTabFollowsTheLayout();
 };
-
-void InputTest::pasteKeepsWhatFitsTheLimit_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("cursor");
-    QTest::addColumn<QString>("clipboard");
-    QTest::addColumn<QString>("expected");
-    // The rows that every front end shares are the window's cases; these are Qt's own.
-    // Never half a character: a surrogate pair or a letter with its combining mark stays whole.
-    QTest::newRow("emoji without room") << "123" << 3 << QStringLiteral("😀") << "123";
-    QTest::newRow("emoji with room") << "12" << 2 << QStringLiteral("😀9") << QStringLiteral("12😀");
-    QTest::newRow("breve without room") << "123" << 3 << QStringLiteral("и\u0306") << "123";
-    QTest::newRow("breve with room")
-        << "12" << 2 << QStringLiteral("и\u0306и\u0306") << QStringLiteral("12и\u0306");
-    QTest::newRow("emoji past the limit") << "" << 0 << QStringLiteral("123😀") << "123";
-    QTest::newRow("joined emoji") << "" << 0 << QStringLiteral("1👨‍👩‍👧") << "1";
-    QTest::newRow("flag without room") << "12" << 2 << QStringLiteral("🇧🇬") << "12";
-    // A field holds one line, and shows what it reads.
-    QTest::newRow("line feed") << "" << 0 << "1\n2"
-                               << "1";
-    QTest::newRow("carriage return, line feed") << "" << 0 << "1\r\n2"
-                                                << "1";
-    QTest::newRow("line feed after the cursor") << "12" << 2 << "3\n"
-                                                << "123";
-    QTest::newRow("tab") << "" << 0 << "1\t2"
-                         << "1 2";
-    const QChar withNul[] = {u'1', u'\0', u'2'};
-    QTest::newRow("NUL") << "" << 0 << QString(withNul, 3) << "1";
-}
-
-void InputTest::pasteKeepsWhatFitsTheLimit()
-{
-    QFETCH(QString, typed);
-    QFETCH(int, cursor);
-    QFETCH(QString, clipboard);
-    QFETCH(QString, expected);
-    if (DisplayWithoutSeat())
-        QSKIP(NoSeat);
-    WindowDriver driver;
-    driver.type(0, typed);
-    driver.field(0)->setCursorPosition(cursor);
-    Paste(driver.field(0), clipboard);
-    QCOMPARE(driver.field(0)->text(), expected);
-}
 
 void InputTest::dropKeepsWhatFitsAtTheDropPoint_data()
 {

@@ -94,6 +94,8 @@ private slots:
     void textStaysReadableInADarkScheme_data();
     void textStaysReadableInADarkScheme();
     void screenReadersAnnounceAWindow();
+    void buttonThatEnterPressesIsFramed_data();
+    void buttonThatEnterPressesIsFramed();
     void desktopFindsTheLauncher();
 };
 
@@ -207,6 +209,40 @@ void LookTest::textStaysReadableInADarkScheme()
         QCOMPARE(DominantColour(image, inner), DarkScheme().color(QPalette::Base));
     const double contrast = TextContrast(image, inner);
     QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("contrast %1 : 1").arg(contrast)));
+}
+
+void LookTest::buttonThatEnterPressesIsFramed_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("framed");
+    QTest::newRow("statement") << "Text1_0"
+                               << "Command1_0";
+    QTest::newRow("end field") << "Text2_1"
+                               << "Command1_0";
+    QTest::newRow("list") << "List1_0"
+                          << "Command1_0";
+    QTest::newRow("calculate") << "Command1_0"
+                               << "Command1_0";
+    QTest::newRow("clear") << "Command1_1"
+                           << "Command1_1";
+}
+
+// As on a dialog, the button that Enter would press wears a black frame, the other one its
+// own colours.
+void LookTest::buttonThatEnterPressesIsFramed()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, framed);
+    if (DisplayWithoutSeat())
+        QSKIP(NoSeat);
+    WindowDriver driver;
+    driver.control(focus.toLatin1().constData())->setFocus();
+    const QImage image = driver.window->grab().toImage();
+    for (const char *name : {"Command1_0", "Command1_1"}) {
+        const QRect button = driver.control(name)->geometry();
+        const QColor edge(image.pixel(button.left(), button.center().y()));
+        QCOMPARE(edge == Qt::black, framed == QLatin1String(name));
+    }
 }
 
 void LookTest::screenReadersAnnounceAWindow()

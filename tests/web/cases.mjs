@@ -94,7 +94,19 @@ async function takeMessage(page) {
     return message;
 }
 
+// Every text the live region was given from now on, also the same one twice: each comes as a
+// new node.
+const listenToTheLiveRegion = (page) => page.$eval("[role=status]", (region) => {
+    window.announced = [];
+    new MutationObserver((records) => {
+        for (const record of records)
+            for (const node of record.addedNodes)
+                window.announced.push(node.textContent);
+    }).observe(region, {childList: true});
+});
+
 export async function runCase(page, c) {
+    await listenToTheLiveRegion(page);
     const messages = [];
     if (c.copied !== null)
         await page.evaluate((text) => navigator.clipboard.writeText(text), layout.clipboardBefore);
@@ -111,6 +123,8 @@ export async function runCase(page, c) {
     assert.deepEqual(messages, c.messages, "messages");
     if (c.focused)
         assert.equal(await focusedId(page), c.focused, "focus");
+    if (c.announced)
+        assert.deepEqual(await page.evaluate(() => window.announced), c.announced, "announced");
     if (c.copied !== null)
         assert.equal(await page.evaluate(() => navigator.clipboard.readText()), c.copied,
                      "clipboard");

@@ -51,7 +51,7 @@ function anotherBuild(dir, letter) {
     assert.notDeepEqual(after, before);
     const build = `1.00-${letter.repeat(12)}`;
     const code = readFileSync(worker, "utf8").replace(sha256(before), sha256(after))
-                     .replace(/const BUILD = "[^"]+"/, `const BUILD = "${build}"`);
+                     .replace(/1\.00-[0-9a-f]{12}/, build);
     writeFileSync(sheet, after);
     writeFileSync(worker, code);
     [sheet, worker].forEach((file, k) => utimesSync(file, times[k].atime, times[k].mtime));
@@ -73,11 +73,15 @@ const windowWorks = async (page) => {
     assert.deepEqual(await lines(page), from100To200);
 };
 
-// Until the page's folder has exactly one cache, of the given build (or of any build).
+// Until the page is its worker's and exactly one cache holds the page, of the given build (or
+// of any build).
 const keptBuild = (page, build) => page.waitForFunction(async (build) => {
-    const own = (await caches.keys()).filter((name) => name.startsWith(`torvane ${location.href} `));
-    return navigator.serviceWorker.controller !== null && own.length === 1 &&
-           (!build || own[0].endsWith(` ${build}`));
+    const holding = [];
+    for (const name of await caches.keys())
+        if (await (await caches.open(name)).match(location.href))
+            holding.push(name);
+    return navigator.serviceWorker.controller !== null && holding.length === 1 &&
+           (!build || holding[0].endsWith(` ${build}`));
 }, {polling: 100, timeout: 15000}, build);
 
 const servedSheet = (page) => page.evaluate(() => fetch("style.css").then((r) => r.text()));
@@ -211,8 +215,7 @@ test("a module cut short while the worker keeps the site is not kept", async () 
         await windowWorks(page);
         await keptBuild(page);
         const kept = await page.evaluate(async () => {
-            const name = (await caches.keys()).find((n) => n.startsWith(`torvane ${location.href} `));
-            const response = await (await caches.open(name)).match("torvane.wasm");
+            const response = await caches.match("torvane.wasm");
             return (await response.arrayBuffer()).byteLength;
         });
         assert.equal(kept, whole.length);

@@ -20,14 +20,15 @@ std::string Json(std::string_view text)
         case '\\':
             quoted += "\\\\";
             break;
-        case '\r':
-            quoted += "\\r";
-            break;
-        case '\n':
-            quoted += "\\n";
-            break;
         default:
-            quoted += c;
+            if (static_cast<unsigned char>(c) < 0x20) {
+                constexpr char Hex[] = "0123456789abcdef";
+                quoted += "\\u00";
+                quoted += Hex[c >> 4];
+                quoted += Hex[c & 0xF];
+            } else {
+                quoted += c;
+            }
         }
     }
     return quoted + "\"";
@@ -100,6 +101,7 @@ std::string Json(const cases::Case &c)
     json += ", \"messages\": " +
             JsonList(c.messages, [](cases::Message m) { return Json(cases::Text(m)); });
     json += ", \"focused\": " + (c.focused ? Json(*c.focused) : "null");
+    json += ", \"announced\": " + (c.announced ? JsonList(*c.announced, quoted) : "null");
     json += ", \"copied\": " + (c.copied ? Json(*c.copied) : "null");
     json += ", \"menu\": " + (c.menu ? JsonList(*c.menu, quoted) : "null");
     return json + "}";

@@ -192,6 +192,67 @@ describe("behaviour", () => {
 });
 
 describe("input", () => {
+    // The window's cases paste at a caret; a selection is replaced by what fits in its place.
+    test("a paste over a selection keeps what fits in its place", async () => {
+        const page = await start();
+        await current.context.overridePermissions(server.url, ["clipboard-read",
+                                                                "clipboard-sanitized-write"]);
+        await page.evaluate(() => navigator.clipboard.writeText("abcdef"));
+        await type(page, 0, "1234");
+        await page.$eval("#Text2_0", (field) => field.setSelectionRange(1, 3));
+        await page.keyboard.down("Control");
+        await page.keyboard.press("KeyV");
+        await page.keyboard.up("Control");
+        assert.equal((await fieldValues(page))[0], "1ab4");
+    });
+
+    test("what fits of a paste goes in as an edit that undo takes back", async () => {
+        const page = await start();
+        await current.context.overridePermissions(server.url, ["clipboard-read",
+                                                                "clipboard-sanitized-write"]);
+        await page.evaluate(() => navigator.clipboard.writeText("3456"));
+        await type(page, 0, "12");
+        // Moving the caret ends the typing, which undo would otherwise take back with the paste.
+        await page.keyboard.press("ArrowLeft");
+        await page.keyboard.press("ArrowRight");
+        await page.keyboard.down("Control");
+        await page.keyboard.press("KeyV");
+        assert.equal((await fieldValues(page))[0], "1234");
+        await page.keyboard.press("KeyZ");
+        await page.keyboard.up("Control");
+        assert.equal((await fieldValues(page))[0], "12");
+    });
+
+    test("a drop keeps the first line of what it brings, at the drop point", async () => {
+        const page = await start();
+        await type(page, 0, "12");
+        const box = await (await page.$("#Text2_0")).boundingBox();
+        const leftEdge = {x: box.x + 3, y: box.y + box.height / 2};
+        const dragged = {items: [{mimeType: "text/plain", data: "3\n4"}], dragOperationsMask: 1};
+        await page.mouse.dragEnter(leftEdge, dragged);
+        await page.mouse.dragOver(leftEdge, dragged);
+        await page.mouse.drop(leftEdge, dragged);
+        assert.equal((await fieldValues(page))[0], "312");
+    });
+
+    // An emoji picker or an input method for another script commits its text at the end.
+    const compositions = [
+        {name: "emoji past the limit", composed: "3😀", expected: "123"},
+        {name: "joined emoji", composed: "👨‍👩‍👧", expected: "12"},
+        {name: "what fits", composed: "34", expected: "1234"},
+    ];
+    for (const c of compositions) {
+        test(`an input method's text keeps what fits: ${c.name}`, async () => {
+            const page = await start();
+            await type(page, 0, "12");
+            await current.session.send("Input.imeSetComposition",
+                                       {text: c.composed, selectionStart: c.composed.length,
+                                        selectionEnd: c.composed.length});
+            await current.session.send("Input.insertText", {text: c.composed});
+            assert.equal((await fieldValues(page))[0], c.expected);
+        });
+    }
+
     test("the statement refuses typing but can be selected and copied", async () => {
         const page = await start();
         await current.context.overridePermissions(server.url, ["clipboard-read"]);
@@ -217,9 +278,15 @@ describe("input", () => {
         await press(page, 0);
         const selected = () => page.$$eval("#List1_0 [aria-selected=true]",
                                            (options) => options.map((o) => o.textContent));
-        await page.focus("#List1_0");
-        await page.keyboard.press("ArrowDown");
+        const active = () => page.$eval("#List1_0", (l) =>
+            document.getElementById(l.getAttribute("aria-activedescendant"))?.textContent);
+        // After a press the first line is the current one, which the list reads when entered.
         assert.deepEqual(await selected(), [from100To200[0]]);
+        await page.focus("#List1_0");
+        assert.equal(await active(), from100To200[0]);
+        await page.keyboard.press("ArrowDown");
+        assert.deepEqual(await selected(), [from100To200[1]]);
+        assert.equal(await active(), from100To200[1]);
         await page.keyboard.press("End");
         assert.deepEqual(await selected(), [from100To200[3]]);
         await page.keyboard.press("ArrowUp");
@@ -229,8 +296,11 @@ describe("input", () => {
         assert.equal(await page.$eval("#List1_0", (l) => l.getAttribute("aria-activedescendant")),
                      await page.$eval("#List1_0 > :nth-child(2)", (o) => o.id));
         assert.equal(await focusedId(page), "List1_0");
-        await press(page, 1);
+        await page.focus("#Command1_1");
+        assert.deepEqual(await selected(), [from100To200[1]]);
+        await page.keyboard.press("Space");
         assert.deepEqual(await selected(), []);
+        assert.equal(await active(), undefined);
     });
 });
 
@@ -504,6 +574,39 @@ describe("layout", () => {
         assert.equal(await focusedId(page), layout.focusOrder.at(-2));
     });
 
+    // What marks the focus and the button that Enter presses, on the focused control.
+    const marks = (page) => page.evaluate(() => {
+        const width = (style) => (style.outlineStyle === "none" ? 0 : parseFloat(style.outlineWidth));
+        const focused = document.activeElement;
+        const current = focused.querySelector("[aria-selected=true]");
+        return {
+            focus: width(getComputedStyle(focused)),
+            line: current ? width(getComputedStyle(current)) : null,
+            enterPresses: [...document.querySelectorAll("button.control")]
+                              .filter((b) => getComputedStyle(b).boxShadow !== "none")
+                              .map((b) => b.id),
+        };
+    });
+
+    test("the focus is plainly seen, and so is the button that Enter presses", async () => {
+        const page = await start();
+        const seen = [await marks(page)];
+        await type(page, 0, "100");
+        await type(page, 1, "200");
+        await press(page, 0);
+        await page.focus("#Text1_0");
+        for (let step = 1; step < layout.focusOrder.length; ++step) {
+            await page.keyboard.press("Tab");
+            seen.push(await marks(page));
+        }
+        const expected = layout.focusOrder.map((id) => ({
+            focus: 2,
+            line: id === "List1_0" ? 2 : null,
+            enterPresses: [id.startsWith("Command1_") ? id : "Command1_0"],
+        }));
+        assert.deepEqual(seen, expected);
+    });
+
     test("buttons are pressed by keyboard", async () => {
         const page = await start();
         await type(page, 0, "100");
@@ -578,6 +681,51 @@ describe("accessibility", () => {
         assert.equal(nodes.filter((n) => n.role === "option").length, 4);
         assert.deepEqual(layout.controls.filter((c) => c.labelledBy >= 0).map((c) => c.id).sort(),
                          ["Text2_0", "Text2_1", "Text2_2"]);
+    });
+
+    // The live region's text as Chromium gives it to screen readers, and the node that holds
+    // it: a new node is a change that is announced even when its text is the same.
+    async function announcement(session) {
+        const {nodes} = await session.send("Accessibility.getFullAXTree");
+        const status = nodes.filter((n) => n.role?.value === "status");
+        assert.equal(status.length, 1);
+        const texts = nodes.filter((n) => (status[0].childIds ?? []).includes(n.nodeId));
+        const live = status[0].properties?.find((p) => p.name === "live")?.value.value;
+        return {text: texts.map((n) => n.name?.value ?? "").join(""),
+                node: texts.map((n) => n.nodeId).join(), live};
+    }
+
+    test("every press is announced in a polite live region, and the focus stays", async () => {
+        const page = await start();
+        assert.deepEqual(await announcement(current.session), {text: "", node: "", live: "polite"});
+        const heard = [];
+        const step = async (what, act, text, focus) => {
+            await act();
+            const now = await announcement(current.session);
+            assert.equal(now.text, text, what);
+            if (text)
+                assert.ok(!heard.includes(now.node), `${what}: announced again`);
+            heard.push(now.node);
+            assert.equal(await focusedId(page), focus, what);
+        };
+        await type(page, 0, "100");
+        await type(page, 1, "200");
+        await step("Enter in a field", () => page.keyboard.press("Enter"), "Общо: 4", "Text2_1");
+        await step("Enter once more", () => page.keyboard.press("Enter"), "Общо: 4", "Text2_1");
+        await step("a click", () => press(page, 0), "Общо: 4", "Command1_0");
+        await page.focus("#Command1_1");
+        await step("Space on «Изтрий»", () => page.keyboard.press("Space"),
+                   "Прозорецът е изчистен.", "Command1_1");
+        await page.focus("#Command1_0");
+        await step("Space on «Изчисли»", () => page.keyboard.press("Space"), "Общо: 0",
+                   "Command1_0");
+        // The dialog tells the failure itself; a count left standing would be out of date.
+        await type(page, 1, "-4e4");
+        await page.keyboard.press("Enter");
+        assert.equal(await page.$eval("#failure-message", (m) => m.textContent),
+                     layout.overflowMessage);
+        await step("an overflow, once its dialog is closed", () => page.keyboard.press("Enter"),
+                   "", "Text2_1");
     });
 
     test("axe-core finds no violation: empty, filled and with the dialog open", async () => {

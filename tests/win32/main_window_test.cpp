@@ -185,13 +185,16 @@ private:
 class MainWindowTest : public ::testing::Test {
 protected:
     explicit MainWindowTest(DpiFunctions dpi = DpiFunctions::OfUser32())
-        : window(GetModuleHandleW(nullptr), {.reportError =
-                                                 [this](HWND owner, const std::wstring &message) {
-                                                     reportedOwners.push_back(owner);
-                                                     reported.push_back(message);
-                                                 },
-                                             .highContrast = [this] { return highContrast; },
-                                             .dpi = dpi})
+        : window(
+              GetModuleHandleW(nullptr),
+              {.reportError =
+                   [this](HWND owner, const std::wstring &message) {
+                       reportedOwners.push_back(owner);
+                       reported.push_back(message);
+                   },
+               .highContrast = [this] { return highContrast; },
+               .dpi = dpi,
+               .announce = [this](HWND, const std::wstring &text) { announced.push_back(text); }})
     {
         window.Show(SW_SHOWNORMAL);
         Pump();
@@ -299,6 +302,7 @@ protected:
 
     std::vector<std::wstring> reported;
     std::vector<HWND> reportedOwners;
+    std::vector<std::wstring> announced; // through UI Automation, where Windows has it
     bool quitPosted = false;
     bool highContrast = false; // what the window is told when it asks
     MainWindow window;
@@ -311,37 +315,14 @@ const std::vector<std::wstring> LinesFrom100To200 = {
     L" 195 =  14* 13 +  13",
 };
 
-TEST_F(MainWindowTest, PasteKeepsTheFirstLineOfWholeCharactersThatFit)
+// The window's cases paste at a caret; a selection is replaced by what fits in its place.
+TEST_F(MainWindowTest, PasteOverASelectionKeepsWhatFitsInItsPlace)
 {
-    static const struct {
-        const char *description;
-        std::wstring typed;
-        int selectionStart;
-        int selectionEnd;
-        std::wstring pasted;
-        std::wstring expected;
-    } cases[] = {
-        {"line feed", L"", 0, 0, L"1\n2", L"1"},
-        {"carriage return, line feed", L"", 0, 0, L"1\r\n2", L"1"},
-        {"line feed after the cursor", L"12", 2, 2, L"3\n", L"123"},
-        {"tab", L"", 0, 0, L"1\t2", L"1 2"},
-        {"emoji past the limit", L"", 0, 0, L"123😀", L"123"},
-        {"joined emoji", L"", 0, 0, L"1👨‍👩‍👧", L"1"},
-        {"emoji with room", L"12", 2, 2, L"😀9", L"12😀"},
-        {"flag without room", L"12", 2, 2, L"🇧🇬", L"12"},
-        {"breve without room", L"123", 3, 3, L"и\u0306", L"123"},
-        {"breve with room", L"12", 2, 2, L"и\u0306и\u0306", L"12и\u0306"},
-        {"into a selection", L"1234", 1, 3, L"abcdef", L"1ab4"},
-        {"at the cursor of a full field", L"1234", 4, 4, L"x", L"1234"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.description);
-        SetWindowTextW(Field(0), c.typed.c_str());
-        Edit_SetSel(Field(0), c.selectionStart, c.selectionEnd);
-        ASSERT_TRUE(SetClipboardText(c.pasted));
-        Deliver(Field(0), WM_PASTE, 0);
-        EXPECT_EQ(WindowText(Field(0)), c.expected);
-    }
+    SetWindowTextW(Field(0), L"1234");
+    Edit_SetSel(Field(0), 1, 3);
+    ASSERT_TRUE(SetClipboardText(L"abcdef"));
+    Deliver(Field(0), WM_PASTE, 0);
+    EXPECT_EQ(WindowText(Field(0)), L"1ab4");
 }
 
 // Ctrl+V and Shift+Insert reach the edit control as keys, not as WM_PASTE.
@@ -840,6 +821,134 @@ TEST_F(MainWindowTest, ScreenReadersHearEveryControlByItsName)
     }
 }
 
+// What a WinEvent hook in this process sees: screen readers outside it hear the same.
+class WinEventsSeen {
+public:
+    struct Event {
+        DWORD event;
+        HWND window;
+        LONG object;
+        LONG child;
+        bool operator==(const Event &) const = default;
+    };
+
+    WinEventsSeen()
+    {
+        seen_ = &events;
+        hook_ = SetWinEventHook(EVENT_MIN, EVENT_MAX, GetModuleHandleW(nullptr), Record,
+                                GetCurrentProcessId(), 0, WINEVENT_INCONTEXT);
+    }
+    ~WinEventsSeen()
+    {
+        UnhookWinEvent(hook_);
+        seen_ = nullptr;
+    }
+    WinEventsSeen(const WinEventsSeen &) = delete;
+    WinEventsSeen &operator=(const WinEventsSeen &) = delete;
+
+    bool Hooked() const { return hook_ != nullptr; }
+    bool Saw(const Event &event) const
+    {
+        return std::find(events.begin(), events.end(), event) != events.end();
+    }
+
+    std::vector<Event> events;
+
+private:
+    static void CALLBACK Record(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child,
+                                DWORD, DWORD)
+    {
+        if (seen_)
+            seen_->push_back({event, window, object, child});
+    }
+
+    static inline std::vector<Event> *seen_ = nullptr;
+    HWINEVENTHOOK hook_ = nullptr;
+};
+
+std::string Describe(const WinEventsSeen::Event &event)
+{
+    return "event " + std::to_string(event.event) + " on " +
+           std::to_string(reinterpret_cast<UINT_PTR>(event.window)) + " child " +
+           std::to_string(event.child);
+}
+
+// Every press tells screen readers that the list was rebuilt and the total changed, and says
+// what it did; the focus stays where the press came from.
+TEST_F(MainWindowTest, ScreenReadersAreToldWhatEveryPressDid)
+{
+    const HWND list = Control("List1", 0);
+    const HWND total = Field(2);
+    static const struct {
+        const char *what;
+        const wchar_t *end;
+        int command1Index; // -1: Enter in the end field
+        std::wstring announced;
+    } cases[] = {
+        {"a click on «Изчисли»", L"200", 0, L"Общо: 4"},
+        {"the same once more", L"200", 0, L"Общо: 4"},
+        {"Enter in the end field", L"200", -1, L"Общо: 4"},
+        {"nothing found", L"110", 0, L"Общо: 0"},
+        {"«Изтрий»", L"200", 1, L"Прозорецът е изчистен."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TypeOver(Field(0), L"100");
+        TypeOver(Field(1), c.end);
+        announced.clear();
+        WinEventsSeen seen;
+        ASSERT_TRUE(seen.Hooked());
+        if (c.command1Index < 0)
+            PressKey(Field(1), VK_RETURN);
+        else
+            Click(c.command1Index);
+        for (const auto &expected :
+             {WinEventsSeen::Event{EVENT_OBJECT_REORDER, list, OBJID_CLIENT, CHILDID_SELF},
+              WinEventsSeen::Event{EVENT_OBJECT_VALUECHANGE, total, OBJID_CLIENT, CHILDID_SELF}})
+            EXPECT_TRUE(seen.Saw(expected)) << Describe(expected);
+        EXPECT_EQ(announced, std::vector<std::wstring>{c.announced});
+        EXPECT_EQ(GetFocus(),
+                  c.command1Index < 0 ? Field(1) : Control("Command1", c.command1Index));
+    }
+
+    // A refused end value changes nothing: the message box tells it, nothing else does.
+    TypeOver(Field(1), L"-4e4");
+    announced.clear();
+    WinEventsSeen seen;
+    Click(0);
+    EXPECT_EQ(reported, std::vector<std::wstring>{Widen(rules::OverflowMessage)});
+    EXPECT_TRUE(announced.empty());
+    EXPECT_FALSE(seen.Saw({EVENT_OBJECT_REORDER, list, OBJID_CLIENT, CHILDID_SELF}));
+}
+
+// After a press the first line is the list's current and selected one, so that entering the
+// list reads it and Down goes on to the second; Enter in the list makes it the focused item.
+TEST_F(MainWindowTest, FirstLineIsCurrentAfterAPress)
+{
+    const HWND list = Control("List1", 0);
+    Type(Field(0), L"100");
+    Type(Field(1), L"200");
+    Click(0);
+    EXPECT_EQ(ListBox_GetCurSel(list), 0);
+    EXPECT_EQ(ListBox_GetCaretIndex(list), 0);
+
+    SetFocus(list);
+    PressKey(list, VK_DOWN);
+    EXPECT_EQ(ListBox_GetCurSel(list), 1);
+
+    WinEventsSeen seen;
+    PressKey(list, VK_RETURN);
+    EXPECT_EQ(GetFocus(), list);
+    EXPECT_EQ(ListBox_GetCurSel(list), 0);
+    EXPECT_TRUE(seen.Saw({EVENT_OBJECT_FOCUS, list, OBJID_CLIENT, 1}));
+
+    // The selection stays when the focus leaves the list, and a clearing empties it.
+    SetFocus(Field(0));
+    EXPECT_EQ(ListBox_GetCurSel(list), 0);
+    Click(1);
+    EXPECT_EQ(ListBox_GetCurSel(list), LB_ERR);
+}
+
 // A press holds back the list's drawing while it fills the list; it must draw the lines again
 // when done, also after refusing an end value.
 TEST_F(MainWindowTest, ListDrawsItsLinesAfterAPress)
@@ -1221,6 +1330,14 @@ protected:
         return "";
     }
 
+    std::vector<std::string> TakeAnnouncements() override
+    {
+        std::vector<std::string> texts;
+        for (const std::wstring &text : std::exchange(announced, {}))
+            texts.push_back(Narrow(text));
+        return texts;
+    }
+
     void Focus(const layout::Control &control) override { SetFocus(ControlWindow(control)); }
 
     void SelectLine(const layout::Control &list, int line) override
@@ -1567,10 +1684,22 @@ TEST(TorvaneExecutable, NamesEveryWindowFrom7To11AsSupported)
         DWORD elementCount;
         Element elements[8];
     } information{};
+    // The activation context that Windows makes from Torvane.exe's manifest as it starts it.
+    wchar_t program[MAX_PATH];
+    ASSERT_GT(GetFullPathNameW(L"Torvane.exe", MAX_PATH, program, nullptr), 0u);
+    ACTCTXW request{};
+    request.cbSize = sizeof request;
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.lpSource = program;
+    request.lpResourceName = CREATEPROCESS_MANIFEST_RESOURCE_ID;
+    const HANDLE context = CreateActCtxW(&request);
+    ASSERT_NE(context, INVALID_HANDLE_VALUE) << "run beside Torvane.exe";
     SIZE_T size = 0;
-    // No flags and no handle: the process's own activation context, from its manifest.
-    ASSERT_TRUE(QueryActCtxW(0, nullptr, nullptr, CompatibilityInformationInActivationContext,
-                             &information, sizeof information, &size));
+    const BOOL queried =
+        QueryActCtxW(0, context, nullptr, CompatibilityInformationInActivationContext, &information,
+                     sizeof information, &size);
+    ReleaseActCtx(context);
+    ASSERT_TRUE(queried);
     ASSERT_EQ(size, offsetof(Information, elements) + information.elementCount * sizeof(Element));
     const Element *elements = information.elements;
     for (const auto &c : cases) {

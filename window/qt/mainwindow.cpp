@@ -1,11 +1,14 @@
 #include "mainwindow.h"
 
+#include "announcement.h"
+#include "announcer.h"
 #include "layout.h"
 #include "press.h"
 #include "resultlist.h"
 #include "rules.h"
 #include "typinglimit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -59,7 +62,9 @@ QString ButtonStyle(layout::Rgb rgb)
     const QColor face = Colour(rgb);
     return QStringLiteral("QPushButton { background-color: %1; color: %4;"
                           " border: 2px outset %2; }"
-                          "QPushButton:focus { border: 2px outset black; }"
+                          // The button that Enter presses, as a dialog marks its default one.
+                          "QPushButton:default { border: 2px solid black; }"
+                          "QPushButton:focus { border: 3px double black; }"
                           "QPushButton:pressed { background-color: %3; border-style: inset; }")
         .arg(face.name(), face.lighter(130).name(), face.darker(115).name(),
              Colour(rules::TextOnFill).name());
@@ -152,10 +157,20 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
     for (const layout::Control &control : layout::Controls)
         createControl(control);
 
+    announcer_ = new Announcer(this);
+    connect(qApp, &QApplication::focusChanged, this, &MainWindow::markTheButtonEnterPresses);
     giveLabelsTheirFields();
     orderFocus();
+    markTheButtonEnterPresses();
     form_.Form_Load();
     setWindowIcon(IconOf(iconPictures.get()));
+}
+
+// Closing the window moves the focus, and QWidget's destructor closes it: the focus change must
+// not call back into a window that is no longer whole.
+MainWindow::~MainWindow()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
 void MainWindow::createControl(const layout::Control &control)
@@ -271,6 +286,14 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
 }
 
+// The button that Enter would press wears the frame of a dialog's default button.
+void MainWindow::markTheButtonEnterPresses()
+{
+    const std::string pressed = rules::Name(rules::PressedByEnter(focusedControl()));
+    for (QPushButton *button : findChildren<QPushButton *>(Qt::FindDirectChildrenOnly))
+        button->setDefault(button->objectName().toStdString() == pressed);
+}
+
 const layout::Control *MainWindow::focusedControl() const
 {
     const QWidget *focused = focusWidget();
@@ -302,6 +325,10 @@ void MainWindow::pressButton(std::int16_t index)
         const LinesHeld held(*this);
         failure = PressCommand1(form_, index);
     }
+    // A screen reader entering the list reads its current line: the first one.
+    if (failure.empty())
+        list1_->makeFirstLineCurrent();
+    announcer_->announce(FromUtf8(Announcement(form_, index, failure)));
     if (!failure.empty())
         QMessageBox::warning(this, windowTitle(), FromUtf8(failure));
 }

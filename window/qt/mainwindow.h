@@ -9,8 +9,9 @@
 
 #include <array>
 
+class Announcer;
 class QLineEdit;
-class QListWidget;
+class ResultList;
 class TypingLimit;
 
 // The Torvane window on Qt widgets, built from the shared layout table. It only shows and
@@ -20,6 +21,7 @@ class MainWindow : public QWidget, private Controls {
 
 public:
     explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -40,13 +42,15 @@ private:
     void giveLabelsTheirFields();
     void orderFocus();
     const layout::Control *focusedControl() const;
+    void markTheButtonEnterPresses();
     void pressButton(std::int16_t index);
     void showLines(const QStringList &lines);
     void fitLinesToTheList(const QStringList &lines);
 
     std::array<QLineEdit *, layout::FieldCount> text2_{};
     std::array<TypingLimit *, layout::FieldCount> typingLimits_{};
-    QListWidget *list1_ = nullptr;
+    ResultList *list1_ = nullptr;
+    Announcer *announcer_ = nullptr;
     bool holdingLines_ = false;
     QStringList heldLines_;          // added during the press that runs, not yet shown
     qsizetype fittedLineLength_ = 0; // the longest line list1_'s font was fitted to

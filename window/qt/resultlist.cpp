@@ -1,5 +1,6 @@
 #include "resultlist.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -10,6 +11,41 @@ ResultList::ResultList(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
+}
+
+void ResultList::makeFirstLineCurrent()
+{
+    if (count() == 0)
+        return;
+    if (hasFocus()) {
+        setCurrentRow(0);
+        return;
+    }
+    // Qt 6.4's list view tells screen readers that its current line took the focus even while
+    // the focus is elsewhere, and Orca would leave the field that the user pressed Enter in.
+    {
+        const QSignalBlocker quiet(selectionModel());
+        setCurrentRow(0);
+    }
+    viewport()->update();
+}
+
+void ResultList::focusInEvent(QFocusEvent *event)
+{
+    QListWidget::focusInEvent(event);
+    // Qt tells of the list's own focus only after this, and a screen reader would read the list
+    // but not its line: the line's focus follows once that is done.
+    QMetaObject::invokeMethod(
+        this, [this] { tellScreenReadersOfTheCurrentLine(); }, Qt::QueuedConnection);
+}
+
+void ResultList::tellScreenReadersOfTheCurrentLine()
+{
+    if (!QAccessible::isActive() || !hasFocus() || currentRow() < 0)
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(currentRow());
+    QAccessible::updateAccessibility(&focus);
 }
 
 // QAbstractItemView copies its current line, which may not be the selected one; and Ctrl+Insert

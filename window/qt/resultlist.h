@@ -15,11 +15,17 @@ class ResultList : public QListWidget {
 public:
     explicit ResultList(QWidget *parent = nullptr);
 
+    // After a press: the first line becomes the current and selected one, which a screen reader
+    // reads as the focus enters the list.
+    void makeFirstLineCurrent();
+
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void tellScreenReadersOfTheCurrentLine();
     void copy(copying::Command command) const;
     void showMenu(const QPoint &globalPosition);
     QPoint selectedLinePosition() const;

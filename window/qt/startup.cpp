@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "accessibility.h"
 #include "mainwindow.h"
 
 #include "build_settings.h"
@@ -125,4 +126,5 @@ void JoinTheDesktop(const QString &qtTranslations)
     // it becomes the Wayland app id.
     QGuiApplication::setDesktopFileName(QStringLiteral(TORVANE_APP_ID));
     QAccessible::installFactory(AccessibleWindow);
+    QAccessible::installFactory(AccessibleControl);
 }

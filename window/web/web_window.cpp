@@ -1,5 +1,7 @@
 #include "web_window.h"
 
+#include "announcement.h"
+#include "field_input.h"
 #include "layout.h"
 #include "press.h"
 #include "rules.h"
@@ -141,6 +143,7 @@ WebWindow::WebWindow()
     for (const layout::Control *control : rules::ReadingOrder())
         createControl(*control);
     createFailureDialog();
+    createAnnouncer();
 
     form_.Form_Load();
     document_.call<val>("getElementById", rules::Name(*layout::FocusOrder().front()))
@@ -158,8 +161,8 @@ void WebWindow::createControl(const layout::Control &control)
         element = Create("input");
         element.set("type", std::string("text"));
         element.set("value", text);
-        if (control.typingLimit > 0)
-            element.set("maxLength", control.typingLimit);
+        // Not maxlength: it cuts inside a character.
+        KeepWhatAFieldKeeps(element);
         element.set("readOnly", control.readOnly);
         // What the user types is not remembered by the browser either.
         element.set("autocomplete", std::string("off"));
@@ -190,6 +193,9 @@ void WebWindow::createControl(const layout::Control &control)
         element = Create("button");
         element.set("type", std::string("button"));
         element.set("textContent", text);
+        // Marked as a dialog marks its default button; the style moves the mark to a focused one.
+        if (control.index == Torvane::CalculateButton)
+            element["classList"].call<void>("add", std::string("default"));
         break;
     case layout::Kind::Label:
         if (rules::IsTitle(control)) {
@@ -203,7 +209,7 @@ void WebWindow::createControl(const layout::Control &control)
     }
 
     element.set("id", id);
-    element.set("className", std::string("control"));
+    element["classList"].call<void>("add", std::string("control"));
     SetStyle(element, "left", Length(control.left));
     SetStyle(element, "top", Length(control.top));
     SetStyle(element, "width", Length(control.width));
@@ -459,11 +465,35 @@ void WebWindow::OnMenuFocusOut(void *window, val &event)
         self->closeListMenu(false);
 }
 
+// A polite live region, in the page from the start: screen readers watch only regions that
+// were there before their text changed.
+void WebWindow::createAnnouncer()
+{
+    announcer_ = Create("div");
+    announcer_.set("id", std::string("announcement"));
+    SetAttribute(announcer_, "role", "status");
+    window_.call<void>("append", announcer_);
+}
+
+// Always a new text node: setting textContent to the text it already has changes nothing, and
+// the second «Общо: 4» in a row would go unheard.
+void WebWindow::announce(const std::string &text)
+{
+    if (text.empty())
+        announcer_.call<void>("replaceChildren");
+    else
+        announcer_.call<void>("replaceChildren", document_.call<val>("createTextNode", text));
+}
+
 void WebWindow::pressButton(std::int16_t index)
 {
     const std::string_view failure = PressCommand1(form_, index);
-    if (failure.empty())
+    announce(Announcement(form_, index, failure));
+    if (failure.empty()) {
+        // A screen reader entering the list reads its current line: the first one.
+        selectLine(0, false);
         return;
+    }
     failureMessage_.set("textContent", std::string(failure));
     failureDialog_.call<void>("showModal");
 }
@@ -475,7 +505,7 @@ EM_BOOL WebWindow::OnButtonClick(int, const EmscriptenMouseEvent *, void *button
     return EM_FALSE;
 }
 
-void WebWindow::selectLine(int line)
+void WebWindow::selectLine(int line, bool scrollToIt)
 {
     if (lineCount_ == 0)
         return;
@@ -490,6 +520,8 @@ void WebWindow::selectLine(int line)
     val option = children[line];
     SetAttribute(option, "aria-selected", "true");
     SetAttribute(list1_, "aria-activedescendant", option["id"].as<std::string>());
+    if (!scrollToIt)
+        return;
     val nearest = val::object();
     nearest.set("block", std::string("nearest"));
     option.call<void>("scrollIntoView", nearest);
@@ -568,7 +600,7 @@ std::string WebWindow::Text(int text2Index) const
 
 void WebWindow::SetText(int text2Index, const std::string &text)
 {
-    // maxlength binds only what the user types or pastes: the program's text is shown whole.
+    // Only what the user types, pastes, drops or composes is held to the typing limit.
     InThePage([&] { text2_.at(text2Index).set("value", text); });
 }
 

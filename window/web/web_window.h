@@ -32,8 +32,10 @@ private:
     void createControl(const layout::Control &control);
     void createFailureDialog();
     void createListMenu();
+    void createAnnouncer();
+    void announce(const std::string &text);
     void pressButton(std::int16_t index);
-    void selectLine(int line);
+    void selectLine(int line, bool scrollToIt = true);
     bool moveSelection(const std::string &key);
     bool pressOnEnter(const std::string &key);
     void openListMenu(const emscripten::val &event);
@@ -75,6 +77,7 @@ private:
     emscripten::val failureDialog_ = emscripten::val::undefined();
     emscripten::val failureMessage_ = emscripten::val::undefined();
     emscripten::val listMenu_ = emscripten::val::undefined(); // its items in copying::Menu's order
+    emscripten::val announcer_ = emscripten::val::undefined();
     std::array<Button, layout::ButtonCount> buttons_{};
     int lineCount_ = 0;
     int selectedLine_ = -1;

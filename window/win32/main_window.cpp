@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "accessible_name.h"
+#include "announcement.h"
 #include "clipboard.h"
 #include "field_input.h"
 #include "press.h"
@@ -504,9 +505,33 @@ void MainWindow::OnCommand(HWND, int id, HWND, UINT notification)
             if (button.kind == layout::Kind::PushButton)
                 InvalidateRect(ControlWindow(button), nullptr, FALSE);
     } else if (notification == BN_CLICKED) {
-        if (const auto failure = Press(static_cast<std::int16_t>(control.index)); !failure.empty())
+        const auto index = static_cast<std::int16_t>(control.index);
+        const auto failure = Press(index);
+        TellScreenReaders(index, failure);
+        if (!failure.empty())
             ReportError(failure);
     }
+}
+
+// A press that failed changed nothing. One that worked rebuilt the list and rewrote the total:
+// screen readers hear of both, and the first line becomes the list's current one, which a
+// screen reader reads as the focus enters the list.
+void MainWindow::TellScreenReaders(std::int16_t command1Index, std::string_view failure)
+{
+    if (!failure.empty())
+        return;
+    const HWND list = ControlWindow(layout::Find("List1", 0));
+    if (ListBox_GetCount(list) > 0) {
+        ListBox_SetCurSel(list, 0);
+        if (GetFocus() == list)
+            NotifyWinEvent(EVENT_OBJECT_FOCUS, list, OBJID_CLIENT, 1); // children count from 1
+    }
+    NotifyWinEvent(EVENT_OBJECT_REORDER, list, OBJID_CLIENT, CHILDID_SELF);
+    NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, Field(Torvane::TotalField), OBJID_CLIENT,
+                   CHILDID_SELF);
+    const std::string announcement = Announcement(form_, command1Index, failure);
+    if (!announcement.empty())
+        seams_.announce(window_, Widen(announcement));
 }
 
 // Runs the handler with the list's drawing held back, so that it draws the lines once when the

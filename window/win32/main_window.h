@@ -5,6 +5,7 @@
 #include "dpi.h"
 #include "layout.h"
 #include "torvane.h"
+#include "ui_automation.h"
 
 #include <windows.h>
 
@@ -39,6 +40,9 @@ public:
             createControl = CreateWindowExW;
         std::function<bool()> highContrast = HighContrastIsOn;
         DpiFunctions dpi = DpiFunctions::OfUser32();
+        // Has screen readers say what a press did.
+        std::function<void(HWND window, const std::wstring &text)> announce =
+            RaiseUiAutomationNotification;
     };
 
     // Creates the window and its controls and runs Form_Load; the window stays hidden until
@@ -108,6 +112,7 @@ private:
     void FollowSystemColours();
     SIZE FrameSize(UINT dpi) const;
     std::string_view Press(std::int16_t command1Index);
+    void TellScreenReaders(std::int16_t command1Index, std::string_view failure);
     const layout::Control &DefaultButton() const;
     int Scale(int twips) const;
     std::optional<std::size_t> PositionOfId(int id) const;
