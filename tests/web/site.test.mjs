@@ -327,7 +327,8 @@ describe("copying and printing", () => {
         await type(page, 1, end);
         await press(page, 0);
         await page.focus("#List1_0");
-        for (let down = 0; down <= line; ++down)
+        await page.keyboard.press("Home");
+        for (let down = 0; down < line; ++down)
             await page.keyboard.press("ArrowDown");
         await setClipboard(page, untouched);
         return page;
@@ -362,8 +363,8 @@ describe("copying and printing", () => {
             await withKeys(page, ["Control"], key);
             assert.equal(await clipboard(page), from100To200[2], key);
         }
-        // With no line selected there is nothing to copy.
-        await press(page, 0);
+        // Without lines there is nothing to copy.
+        await press(page, 1);
         await setClipboard(page, untouched);
         await page.focus("#List1_0");
         await withKeys(page, ["Control"], "KeyC");
@@ -441,9 +442,10 @@ describe("copying and printing", () => {
         await press(page, 0);
         await page.focus("#List1_0");
         await withKeys(page, ["Shift"], "F10");
+        // A press leaves its first line selected: both items copy.
         const opened = await menu(page);
-        assert.deepEqual(opened.disabled, [true, false]);
-        assert.equal(opened.focused, 1, "the focus on the first item that copies");
+        assert.deepEqual(opened.disabled, [false, false]);
+        assert.equal(opened.focused, 0);
         await page.evaluate(axeSource);
         const violations = (await page.evaluate(() => axe.run())).violations.map((v) => v.id);
         assert.deepEqual(violations, []);
