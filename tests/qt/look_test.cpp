@@ -1,6 +1,7 @@
 #include "window_driver.h"
 
 #include "build_settings.h"
+#include "cases.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -149,12 +150,10 @@ void LookTest::captionIconAndNamesAreSet()
         QVERIFY2(driver.window->windowIcon().availableSizes().contains(QSize(size, size)),
                  qPrintable(QString::number(size)));
 
-    // A screen reader announces each field by the label beside it.
-    QCOMPARE(driver.field(0)->accessibleName(), QStringLiteral("Начало:"));
-    QCOMPARE(driver.field(1)->accessibleName(), QStringLiteral("Край:"));
-    QCOMPARE(driver.field(2)->accessibleName(), QStringLiteral("Общо:"));
-    QVERIFY(!driver.list()->accessibleName().isEmpty());
-    QVERIFY(!driver.control("Text1_0")->accessibleName().isEmpty());
+    // A screen reader meets every control by its name: each field by the label beside it.
+    for (const cases::Heard &heard : cases::ReadAloud())
+        QCOMPARE(driver.control(heard.control.c_str())->accessibleName(),
+                 QString::fromStdString(heard.name));
 }
 
 void LookTest::statementWrapsItsLongLines()
