@@ -2,6 +2,7 @@
 
 #include "build_settings.h"
 #include "cases.h"
+#include "rules.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -150,10 +151,23 @@ void LookTest::captionIconAndNamesAreSet()
         QVERIFY2(driver.window->windowIcon().availableSizes().contains(QSize(size, size)),
                  qPrintable(QString::number(size)));
 
-    // A screen reader meets every control by its name: each field by the label beside it.
-    for (const cases::Heard &heard : cases::ReadAloud())
+    // A screen reader meets every control by its name, in reading order: each field by the
+    // label just before it.
+    QStringList expected;
+    for (const cases::Heard &heard : cases::ReadAloud()) {
         QCOMPARE(driver.control(heard.control.c_str())->accessibleName(),
                  QString::fromStdString(heard.name));
+        expected << QString::fromStdString(heard.control);
+    }
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(driver.window.get());
+    QStringList met;
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface *child = window->child(i);
+        QCOMPARE(window->indexOfChild(child), i);
+        if (rules::Named(child->object()->objectName().toStdString()))
+            met << child->object()->objectName();
+    }
+    QCOMPARE(met, expected);
 }
 
 void LookTest::statementWrapsItsLongLines()

@@ -189,6 +189,38 @@ describe("behaviour", () => {
         assert.deepEqual(await lines(page), from100To200);
     });
 
+    // Only a script can set such texts. A field holds what a Qt line edit holds, 32767 UTF-16
+    // units (blanks are read as nothing); on a longer one, however long, typing is refused and
+    // a press fails.
+    for (const c of [{length: 32767, refused: false}, {length: 32768, refused: true},
+                     {length: 3e6, refused: true}]) {
+        test(`a script-set start of ${c.length} characters is ${c.refused ? "refused" : "read"}`,
+             async () => {
+            const page = await start();
+            await type(page, 1, "200");
+            await page.$eval("#Text2_0", (field, length) => {
+                field.value = "100".padEnd(length);
+            }, c.length);
+            if (c.refused) {
+                await page.focus("#Text2_0");
+                await page.keyboard.type("1");
+                assert.equal(await page.$eval("#Text2_0", (field) => field.value.length), c.length);
+            }
+            await press(page, 0);
+            const dialog = await page.$eval("#failure", (d) => ({open: d.open, text: d.innerText}));
+            assert.equal(dialog.open, c.refused);
+            if (c.refused) {
+                assert.ok(dialog.text.includes(layout.failureMessage), dialog.text);
+                assert.deepEqual(await lines(page), []);
+                await page.keyboard.press("Enter");
+                await type(page, 0, "100");
+                await press(page, 0);
+            }
+            assert.deepEqual(await fieldValues(page), ["100", "200", "4"]);
+            assert.deepEqual(await lines(page), from100To200);
+        });
+    }
+
     // A button that hears no click would look alive and do nothing.
     test("a control whose events cannot be heard stops the start with a message", async () => {
         const page = await start({
