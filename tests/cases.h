@@ -16,6 +16,7 @@
 // tests get the same table as JSON from tests/web/layout_table.cpp and run it in
 // tests/web/cases.mjs.
 //
+// Adding a control: its place and name in ReadAloud().
 // Adding a case: a row in Table(), with its expectations written out, never asked of the rules
 // they check. Adding a kind of expectation (for instance what is copied): a member of Case
 // that stays empty where a row does not check it, a method of Driver that reads it, its check
@@ -85,6 +86,31 @@ inline std::string Line(int n)
 inline std::string_view Text(Message message)
 {
     return message == Message::Overflow ? rules::OverflowMessage : rules::UnexpectedErrorMessage;
+}
+
+// What a screen reader meets in the window, in reading order: every control and the name it is
+// told by. Written out, as a row's expectations are, for each front end to hold its
+// accessibility tree against.
+struct Heard {
+    std::string control; // rules::Name
+    std::string name;
+};
+inline const std::vector<Heard> &ReadAloud()
+{
+    static const std::vector<Heard> order{
+        {"Label1_0", "Информатика - целочислено частно и остатък"},
+        {"Text1_0", "Условие на задачата"},
+        {"List1_0", "Резултати"},
+        {"Command1_0", "Изчисли"},
+        {"Command1_1", "Изтрий"},
+        {"Label1_1", "Начало:"},
+        {"Text2_0", "Начало:"},
+        {"Label1_2", "Край:"},
+        {"Text2_1", "Край:"},
+        {"Label1_3", "Общо:"},
+        {"Text2_2", "Общо:"},
+    };
+    return order;
 }
 
 inline Step TypeInto(std::string field, std::string text)

@@ -59,14 +59,17 @@ async function takeMessage(page) {
 }
 
 // Every text the live region was given from now on, also the same one twice: each comes as a
-// new node.
+// new node. A page used again keeps its one observer.
 const listenToTheLiveRegion = (page) => page.$eval("[role=status]", (region) => {
     window.announced = [];
-    new MutationObserver((records) => {
+    if (window.liveRegionObserver)
+        return;
+    window.liveRegionObserver = new MutationObserver((records) => {
         for (const record of records)
             for (const node of record.addedNodes)
                 window.announced.push(node.textContent);
-    }).observe(region, {childList: true});
+    });
+    window.liveRegionObserver.observe(region, {childList: true});
 });
 
 export async function runCase(page, c) {

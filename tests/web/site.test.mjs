@@ -41,14 +41,39 @@ afterEach(async () => {
     assert.deepEqual(problems, []);
 });
 
+// The rows of one locale share a page: «Изтрий» leaves the window as its start does (both empty
+// every field and the list), so a row with no steps, which checks the start itself, is the only
+// one that needs a new page. A page whose row failed is not used again.
 describe("the window's cases", () => {
+    const pages = new Map(); // by the browser's languages
+    after(() => Promise.all([...pages.values()].map((opened) => opened.close())));
     for (const c of cases) {
         test(c.name, async () => {
-            const page = await start({languages: languagesFor(c)});
+            const languages = languagesFor(c);
+            let opened = pages.get(languages);
+            pages.delete(languages);
+            if (opened && c.steps.length === 0) {
+                await opened.close();
+                opened = undefined;
+            }
+            if (opened)
+                await press(opened.page, 1);
+            else
+                opened = await open(chromium.browser, server.url, {languages});
             if (pastes(c))
-                await current.context.overridePermissions(server.url, ["clipboard-read",
-                                                                        "clipboard-sanitized-write"]);
-            await runCase(page, c);
+                await opened.context.overridePermissions(server.url, ["clipboard-read",
+                                                                       "clipboard-sanitized-write"]);
+            let passed = false;
+            try {
+                await runCase(opened.page, c);
+                assert.deepEqual(opened.problems, []);
+                passed = true;
+            } finally {
+                if (passed)
+                    pages.set(languages, opened);
+                else
+                    await opened.close();
+            }
         });
     }
 });
@@ -164,6 +189,38 @@ describe("behaviour", () => {
         assert.deepEqual(await lines(page), from100To200);
     });
 
+    // Only a script can set such texts. A field holds what a Qt line edit holds, 32767 UTF-16
+    // units (blanks are read as nothing); on a longer one, however long, typing is refused and
+    // a press fails.
+    for (const c of [{length: 32767, refused: false}, {length: 32768, refused: true},
+                     {length: 3e6, refused: true}]) {
+        test(`a script-set start of ${c.length} characters is ${c.refused ? "refused" : "read"}`,
+             async () => {
+            const page = await start();
+            await type(page, 1, "200");
+            await page.$eval("#Text2_0", (field, length) => {
+                field.value = "100".padEnd(length);
+            }, c.length);
+            if (c.refused) {
+                await page.focus("#Text2_0");
+                await page.keyboard.type("1");
+                assert.equal(await page.$eval("#Text2_0", (field) => field.value.length), c.length);
+            }
+            await press(page, 0);
+            const dialog = await page.$eval("#failure", (d) => ({open: d.open, text: d.innerText}));
+            assert.equal(dialog.open, c.refused);
+            if (c.refused) {
+                assert.ok(dialog.text.includes(layout.failureMessage), dialog.text);
+                assert.deepEqual(await lines(page), []);
+                await page.keyboard.press("Enter");
+                await type(page, 0, "100");
+                await press(page, 0);
+            }
+            assert.deepEqual(await fieldValues(page), ["100", "200", "4"]);
+            assert.deepEqual(await lines(page), from100To200);
+        });
+    }
+
     // A button that hears no click would look alive and do nothing.
     test("a control whose events cannot be heard stops the start with a message", async () => {
         const page = await start({
@@ -257,7 +314,7 @@ describe("input", () => {
         const page = await start();
         await current.context.overridePermissions(server.url, ["clipboard-read"]);
         const statement = await page.$eval("#Text1_0", (s) => s.value);
-        assert.equal(statement, control("Text1_0").text.replaceAll("\r\n", "\n").trimEnd());
+        assert.equal(statement, control("Text1_0").lines.join("\n"));
         assert.ok(statement.includes("Вход: 100; 200  Изход:120,143,168,195"));
         await page.focus("#Text1_0");
         await page.keyboard.type("abc");
@@ -419,7 +476,7 @@ describe("layout", () => {
         const expected = layout.focusOrder.map((id) => ({
             focus: 2,
             line: id === "List1_0" ? 2 : null,
-            enterPresses: [id.startsWith("Command1_") ? id : "Command1_0"],
+            enterPresses: [control(id).enterPresses],
         }));
         assert.deepEqual(seen, expected);
     });
@@ -482,22 +539,22 @@ describe("accessibility", () => {
         await type(page, 1, "200");
         await press(page, 0);
         const nodes = await namedNodes(current.session);
-        const label = (field) => control(`Label1_${control(field).labelledBy}`).text;
-        for (const expected of [
-                 {role: "textbox", name: label("Text2_0")},
-                 {role: "textbox", name: label("Text2_1")},
-                 {role: "textbox", name: label("Text2_2")},
-                 {role: "listbox", name: control("List1_0").accessibleName},
-                 {role: "textbox", name: control("Text1_0").accessibleName},
-                 {role: "button", name: control("Command1_0").text},
-                 {role: "button", name: control("Command1_1").text},
-                 {role: "heading", name: control("Label1_0").text},
-             ])
+        const roles = {Label1_0: "heading", Text1_0: "textbox", List1_0: "listbox",
+                       Command1_0: "button", Command1_1: "button", Text2_0: "textbox",
+                       Text2_1: "textbox", Text2_2: "textbox"};
+        for (const expected of layout.readAloud.filter((heard) => heard.control in roles)
+                 .map((heard) => ({role: roles[heard.control], name: heard.name})))
             assert.ok(nodes.some((n) => n.role === expected.role && n.name === expected.name),
                       JSON.stringify(expected));
         assert.equal(nodes.filter((n) => n.role === "option").length, 4);
         assert.deepEqual(layout.controls.filter((c) => c.labelledBy >= 0).map((c) => c.id).sort(),
                          ["Text2_0", "Text2_1", "Text2_2"]);
+    });
+
+    test("the page holds the controls in the window's reading order", async () => {
+        const page = await start();
+        assert.deepEqual(await page.$$eval(".control", (all) => all.map((c) => c.id)),
+                         layout.readAloud.map((heard) => heard.control));
     });
 
     // The live region's text as Chromium gives it to screen readers, and the node that holds

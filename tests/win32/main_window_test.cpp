@@ -785,26 +785,15 @@ TEST_F(MainWindowTest, ArrowKeysMoveTheFocusOnlyWhereTabGoes)
     }
 }
 
-TEST_F(MainWindowTest, ScreenReadersHearEveryControlByItsName)
+TEST_F(MainWindowTest, ScreenReadersHearEveryControlByItsNameInReadingOrder)
 {
-    static const struct {
-        const char *array;
-        int index;
-        std::wstring name;
-    } cases[] = {
-        {"Text1", 0, L"Условие на задачата"},
-        {"List1", 0, L"Резултати"},
-        {"Command1", 0, L"Изчисли"},
-        {"Command1", 1, L"Изтрий"},
-        {"Text2", 0, L"Начало:"},
-        {"Text2", 1, L"Край:"},
-        {"Text2", 2, L"Общо:"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.array) + "(" + std::to_string(c.index) + ")");
+    std::vector<HWND> controls;
+    for (const cases::Heard &heard : cases::ReadAloud()) {
+        SCOPED_TRACE(heard.control);
+        const HWND control = window.ControlWindow(*rules::Named(heard.control));
+        controls.push_back(control);
         IAccessible *object = nullptr;
-        ASSERT_EQ(AccessibleObjectFromWindow(Control(c.array, c.index), OBJID_CLIENT,
-                                             __uuidof(IAccessible),
+        ASSERT_EQ(AccessibleObjectFromWindow(control, OBJID_CLIENT, __uuidof(IAccessible),
                                              reinterpret_cast<void **>(&object)),
                   S_OK);
         VARIANT self{};
@@ -812,10 +801,16 @@ TEST_F(MainWindowTest, ScreenReadersHearEveryControlByItsName)
         self.lVal = CHILDID_SELF;
         BSTR name = nullptr;
         EXPECT_EQ(object->get_accName(self, &name), S_OK);
-        EXPECT_EQ(std::wstring(name ? name : L"(none)"), c.name);
+        EXPECT_EQ(std::wstring(name ? name : L"(none)"), Widen(heard.name));
         SysFreeString(name);
         object->Release();
     }
+    // Screen readers walk the z-order, as Tab does.
+    std::vector<HWND> zOrder;
+    for (HWND child = GetWindow(controls.front(), GW_HWNDFIRST); child;
+         child = GetWindow(child, GW_HWNDNEXT))
+        zOrder.push_back(child);
+    EXPECT_EQ(zOrder, controls);
 }
 
 // What a WinEvent hook in this process sees: screen readers outside it hear the same.

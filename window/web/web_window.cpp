@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 using emscripten::val;
@@ -369,9 +370,10 @@ EM_BOOL WebWindow::OnListMouseDown(int, const EmscriptenMouseEvent *event, void 
 
 std::string WebWindow::Text(int text2Index) const
 {
-    std::string text;
-    InThePage([&] { text = text2_.at(text2Index)["value"].as<std::string>(); });
-    return text;
+    val value = val::undefined();
+    InThePage([&] { value = text2_.at(text2Index)["value"]; });
+    // A press on a text no field holds fails as any other failed press does.
+    return WithinCapacity(value).as<std::string>();
 }
 
 void WebWindow::SetText(int text2Index, const std::string &text)
