@@ -72,6 +72,14 @@ const char *ActionName(cases::Action action)
         return "enter";
     case cases::Action::KeypadEnter:
         return "keypadEnter";
+    case cases::Action::Focus:
+        return "focus";
+    case cases::Action::SelectLine:
+        return "selectLine";
+    case cases::Action::CopyKey:
+        return "copyKey";
+    case cases::Action::MenuItem:
+        return "menuItem";
     }
     return "";
 }
@@ -94,6 +102,8 @@ std::string Json(const cases::Case &c)
             JsonList(c.messages, [](cases::Message m) { return Json(cases::Text(m)); });
     json += ", \"focused\": " + (c.focused ? Json(*c.focused) : "null");
     json += ", \"announced\": " + (c.announced ? JsonList(*c.announced, quoted) : "null");
+    json += ", \"copied\": " + (c.copied ? Json(*c.copied) : "null");
+    json += ", \"menu\": " + (c.menu ? JsonList(*c.menu, quoted) : "null");
     return json + "}";
 }
 
@@ -129,7 +139,8 @@ int main()
                     name(&rules::PressedByEnter(&c)).c_str());
         separator = ",\n  ";
     }
-    std::printf("\n],\n \"cases\": [");
+    std::printf("\n],\n \"clipboardBefore\": %s,\n \"cases\": [",
+                Json(cases::ClipboardBefore).c_str());
     separator = "\n  ";
     for (const cases::Case &c : cases::Table()) {
         std::printf("%s%s", separator, Json(c).c_str());
