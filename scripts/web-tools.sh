@@ -2,7 +2,7 @@
 # Debian's Chromium and Node.js, and the tests' npm packages (tests/web/package-lock.json).
 # shellcheck shell=bash
 . scripts/install-missing.sh
-install_missing nodejs chromium fonts-liberation
+install_missing nodejs chromium fonts-liberation poppler-utils
 # Node.js from elsewhere brings its own npm; Debian's would replace that Node.js.
 command -v npm >/dev/null || install_missing npm
 if [ ! tests/web/node_modules/.package-lock.json -nt tests/web/package-lock.json ]; then

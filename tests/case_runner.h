@@ -28,6 +28,19 @@ public:
     virtual std::string FocusedName() = 0; // rules::Name of the focused control, or ""
     // Everything told to screen readers since the last call, in order.
     virtual std::vector<std::string> TakeAnnouncements() = 0;
+
+    virtual void Focus(const layout::Control &control) = 0;
+    virtual void SelectLine(const layout::Control &list, int line) = 0;
+    virtual void CopyKey(const layout::Control &focused, const std::string &key) = 0;
+    // Opens the list's menu by the Menu key and chooses the item shown as `text`: by the arrow
+    // keys and Enter, then Escape if the menu is still open (an unavailable item).
+    virtual void ChooseFromMenu(const layout::Control &list, const std::string &text) = 0;
+    // The menu's items as the Menu key opens it, an unavailable one in parentheses; closed again
+    // by Escape.
+    virtual std::vector<std::string> ShownMenu(const layout::Control &list) = 0;
+    virtual void SetClipboard(const std::string &text) = 0;
+    virtual std::string ShownClipboard() = 0;
+    virtual std::string_view ClipboardLineEnd() = 0;
 };
 
 inline std::string Joined(const auto &texts)
@@ -44,6 +57,8 @@ inline std::vector<std::string> Run(Driver &driver, const Case &c)
     std::vector<std::string> messages;
     std::vector<std::string> announced;
     driver.TakeAnnouncements(); // what the start told
+    if (c.copied)
+        driver.SetClipboard(std::string(ClipboardBefore));
     for (const Step &step : c.steps) {
         const layout::Control *target = rules::Named(step.target);
         if (!target)
@@ -67,6 +82,18 @@ inline std::vector<std::string> Run(Driver &driver, const Case &c)
         case Action::Enter:
         case Action::KeypadEnter:
             driver.Enter(*target, step.action == Action::KeypadEnter);
+            break;
+        case Action::Focus:
+            driver.Focus(*target);
+            break;
+        case Action::SelectLine:
+            driver.SelectLine(*target, step.cursor);
+            break;
+        case Action::CopyKey:
+            driver.CopyKey(*target, step.text);
+            break;
+        case Action::MenuItem:
+            driver.ChooseFromMenu(*target, step.text);
             break;
         }
         for (std::string &message : driver.TakeMessages())
@@ -101,6 +128,16 @@ inline std::vector<std::string> Run(Driver &driver, const Case &c)
     if (c.focused)
         compare("focus", std::vector<std::string>{driver.FocusedName()},
                 std::vector<std::string>{*c.focused});
+    if (c.copied) {
+        std::string expected;
+        for (char character : *c.copied)
+            expected.append(character == '\n' ? std::string(driver.ClipboardLineEnd())
+                                              : std::string(1, character));
+        compare("clipboard", std::vector<std::string>{driver.ShownClipboard()},
+                std::vector<std::string>{expected});
+    }
+    if (c.menu)
+        compare("menu", driver.ShownMenu(*rules::Named("List1_0")), *c.menu);
     return differences;
 }
 
@@ -110,6 +147,12 @@ inline bool Pastes(const Case &c)
         if (step.action == Action::Paste)
             return true;
     return false;
+}
+
+// A display without a clipboard cannot run these.
+inline bool UsesClipboard(const Case &c)
+{
+    return Pastes(c) || c.copied;
 }
 
 } // namespace cases

@@ -16,6 +16,7 @@
 // tests get the same table as JSON from tests/web/layout_table.cpp and run it in
 // tests/web/cases.mjs.
 //
+// Adding a control: its place and name in ReadAloud().
 // Adding a case: a row in Table(), with its expectations written out, never asked of the rules
 // they check. Adding a kind of expectation (for instance what is copied): a member of Case
 // that stays empty where a row does not check it, a method of Driver that reads it, its check
@@ -31,6 +32,10 @@ enum class Action {
     Press,       // clicks the button
     Enter,       // Return with the focus on `target`
     KeypadEnter, // the keypad's Enter with the focus on `target`
+    Focus,       // gives `target` the focus, and nothing more
+    SelectLine,  // the list focused, its line `cursor` selected by the keyboard from the first
+    CopyKey,     // Ctrl and the key `text` ("C" or "Insert") with the focus on `target`
+    MenuItem,    // opens the list's menu by the Menu key and chooses the item shown as `text`
 };
 
 struct Step {
@@ -58,7 +63,15 @@ struct Case {
     // What screen readers were told after the steps' presses, in order.
     std::optional<std::vector<std::string>> announced = {};
     std::optional<std::string> focused = {}; // the name of the control with the focus
+    // The clipboard's text after the steps, its lines ended by LF where the platform's line end
+    // stands (CR LF on Windows). Before the steps the clipboard holds ClipboardBefore.
+    std::optional<std::string> copied = {};
+    // The list's menu opened by the Menu key after the steps: its items as shown, top to
+    // bottom, an unavailable one in parentheses.
+    std::optional<std::vector<std::string>> menu = {};
 };
+
+inline constexpr std::string_view ClipboardBefore = "held before";
 
 // What a press of «Изчисли» announces when it found `count` numbers.
 inline std::string Total(std::size_t count)
@@ -87,6 +100,31 @@ inline std::string_view Text(Message message)
     return message == Message::Overflow ? rules::OverflowMessage : rules::UnexpectedErrorMessage;
 }
 
+// What a screen reader meets in the window, in reading order: every control and the name it is
+// told by. Written out, as a row's expectations are, for each front end to hold its
+// accessibility tree against.
+struct Heard {
+    std::string control; // rules::Name
+    std::string name;
+};
+inline const std::vector<Heard> &ReadAloud()
+{
+    static const std::vector<Heard> order{
+        {"Label1_0", "Информатика - целочислено частно и остатък"},
+        {"Text1_0", "Условие на задачата"},
+        {"List1_0", "Резултати"},
+        {"Command1_0", "Изчисли"},
+        {"Command1_1", "Изтрий"},
+        {"Label1_1", "Начало:"},
+        {"Text2_0", "Начало:"},
+        {"Label1_2", "Край:"},
+        {"Text2_1", "Край:"},
+        {"Label1_3", "Общо:"},
+        {"Text2_2", "Общо:"},
+    };
+    return order;
+}
+
 inline Step TypeInto(std::string field, std::string text)
 {
     return {Action::Type, std::move(field), std::move(text)};
@@ -94,6 +132,15 @@ inline Step TypeInto(std::string field, std::string text)
 inline Step Click(std::string button)
 {
     return {Action::Press, std::move(button)};
+}
+
+// Lines as the clipboard holds them: each one ended by a line break, the last one too.
+inline std::string EveryLine(const std::vector<int> &numbers)
+{
+    std::string text;
+    for (int n : numbers)
+        text.append(Line(n)).append("\n");
+    return text;
 }
 
 inline const std::vector<Case> &Table()
@@ -271,6 +318,66 @@ inline const std::vector<Case> &Table()
                        {Erase, "Text2_0"}},
              .fields = {{"3200", "5000", "0"}}},
         };
+        // What leaves the window through the clipboard, and the list's menu that copies it.
+        const auto listed = [&](const std::string &start, const std::string &end,
+                                std::vector<Step> more) {
+            std::vector<Step> steps = calculate(start, end);
+            steps.insert(steps.end(), more.begin(), more.end());
+            return steps;
+        };
+        std::vector<int> from1To5000;
+        for (int i = 1; i * (i + 2) < 5000; ++i)
+            from1To5000.push_back(i * (i + 2));
+        const std::string before(ClipboardBefore);
+        const std::vector<Case> copying{
+            {.name = "Ctrl+C copies the selected line",
+             .steps =
+                 listed("100", "200", {{SelectLine, "List1_0", "", 2}, {CopyKey, "List1_0", "C"}}),
+             .copied = Line(168)},
+            {.name = "Ctrl+Insert copies the selected line",
+             .steps = listed("100", "200",
+                             {{SelectLine, "List1_0", "", 0}, {CopyKey, "List1_0", "Insert"}}),
+             .copied = Line(120)},
+            {.name = "the copy keys copy nothing without lines",
+             .steps = {{Focus, "List1_0"},
+                       {CopyKey, "List1_0", "C"},
+                       {CopyKey, "List1_0", "Insert"}},
+             .copied = before},
+            // A press leaves its first line selected, for a screen reader entering the list.
+            {.name = "Ctrl+C right after a press copies the first line",
+             .steps = listed("100", "200", {{Focus, "List1_0"}, {CopyKey, "List1_0", "C"}}),
+             .copied = Line(120)},
+            {.name = "the menu's Копирай copies the selected line",
+             .steps = listed("100", "200",
+                             {{SelectLine, "List1_0", "", 3}, {MenuItem, "List1_0", "Копирай"}}),
+             .copied = Line(195)},
+            {.name = "the menu's Копирай всички copies every line",
+             .steps =
+                 listed("100", "200",
+                        {{SelectLine, "List1_0", "", 1}, {MenuItem, "List1_0", "Копирай всички"}}),
+             .fields = {{"100", "200", "4"}},
+             .focused = "List1_0",
+             .copied = EveryLine(from100To200)},
+            {.name = "Копирай всички copies the 69 lines of 1 to 5000",
+             .steps =
+                 listed("1", "5000", {{Focus, "List1_0"}, {MenuItem, "List1_0", "Копирай всички"}}),
+             .copied = EveryLine(from1To5000)},
+            {.name = "the menu without lines offers nothing",
+             .steps = {{Focus, "List1_0"}, {MenuItem, "List1_0", "Копирай всички"}},
+             .copied = before,
+             .menu = {{"(Копирай)", "(Копирай всички)"}}},
+            // Cleared, the list has neither lines nor a selected one.
+            {.name = "the menu after clear offers nothing",
+             .steps = listed(
+                 "100", "200",
+                 {Click("Command1_1"), {Focus, "List1_0"}, {MenuItem, "List1_0", "Копирай"}}),
+             .copied = before,
+             .menu = {{"(Копирай)", "(Копирай всички)"}}},
+            {.name = "the menu with a selected line offers both",
+             .steps = listed("100", "200", {{SelectLine, "List1_0", "", 0}}),
+             .menu = {{"Копирай", "Копирай всички"}}},
+        };
+        all.insert(all.end(), copying.begin(), copying.end());
         for (const layout::Control *control : layout::FocusOrder())
             for (Action key : {Enter, KeypadEnter})
                 all.push_back(enter(*control, key));

@@ -1,3 +1,4 @@
+#include "cases.h"
 #include "failure.h"
 #include "fake_controls.h"
 #include "press.h"
@@ -61,10 +62,10 @@ TEST(LayoutCountsTest, FollowTheTable)
 
 TEST(RulesTest, ReadingOrderIsTitleThenFocusOrderWithEachLabelBeforeItsField)
 {
-    EXPECT_EQ(Names(rules::ReadingOrder()),
-              (std::vector<std::string>{"Label1_0", "Text1_0", "List1_0", "Command1_0",
-                                        "Command1_1", "Label1_1", "Text2_0", "Label1_2", "Text2_1",
-                                        "Label1_3", "Text2_2"}));
+    std::vector<std::string> expected;
+    for (const cases::Heard &heard : cases::ReadAloud())
+        expected.push_back(heard.control);
+    EXPECT_EQ(Names(rules::ReadingOrder()), expected);
 }
 
 TEST(RulesTest, EveryControlHasANameThatFindsIt)
@@ -80,23 +81,9 @@ TEST(RulesTest, EveryControlHasANameThatFindsIt)
 
 TEST(RulesTest, AccessibleNameIsTheLabelElseTheTablesNameElseTheCaption)
 {
-    static const struct {
-        const char *control;
-        const char *name;
-    } cases[] = {
-        {"Text1_0", "Условие на задачата"},
-        {"List1_0", "Резултати"},
-        {"Command1_0", "Изчисли"},
-        {"Command1_1", "Изтрий"},
-        {"Text2_0", "Начало:"},
-        {"Text2_1", "Край:"},
-        {"Text2_2", "Общо:"},
-        {"Label1_0", "Информатика - целочислено частно и остатък"},
-        {"Label1_1", "Начало:"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.control);
-        EXPECT_EQ(rules::AccessibleName(*rules::Named(c.control)), c.name);
+    for (const cases::Heard &heard : cases::ReadAloud()) {
+        SCOPED_TRACE(heard.control);
+        EXPECT_EQ(rules::AccessibleName(*rules::Named(heard.control)), heard.name);
     }
 }
 

@@ -89,7 +89,77 @@ public:
         return std::exchange(announcer_.texts, {});
     }
 
+    void Focus(const layout::Control &control) override { widget(control)->setFocus(); }
+
+    // The first line is current once the list has the focus, but not selected: End, then Home.
+    void SelectLine(const layout::Control &list, int line) override
+    {
+        QWidget *shown = widget(list);
+        shown->setFocus();
+        QTest::keyClick(shown, Qt::Key_End);
+        QTest::keyClick(shown, Qt::Key_Home);
+        for (int down = 0; down < line; ++down)
+            QTest::keyClick(shown, Qt::Key_Down);
+    }
+
+    void CopyKey(const layout::Control &focused, const std::string &key) override
+    {
+        QTest::keyClick(widget(focused), key == "Insert" ? Qt::Key_Insert : Qt::Key_C,
+                        Qt::ControlModifier);
+    }
+
+    void ChooseFromMenu(const layout::Control &list, const std::string &text) override
+    {
+        widget(list)->setFocus();
+        QMenu *menu = window_.pressMenuKey();
+        if (!menu)
+            return;
+        // The arrow keys pass over an unavailable item, which then cannot be chosen.
+        const QList<QAction *> actions = menu->actions();
+        for (qsizetype down = 0; down <= actions.size(); ++down) {
+            if (menu->activeAction() && menu->activeAction()->text() == FromUtf8(text)) {
+                QTest::keyClick(menu, Qt::Key_Return);
+                break;
+            }
+            QTest::keyClick(menu, Qt::Key_Down);
+        }
+        if (QApplication::activePopupWidget() == menu)
+            QTest::keyClick(menu, Qt::Key_Escape);
+    }
+
+    std::vector<std::string> ShownMenu(const layout::Control &list) override
+    {
+        widget(list)->setFocus();
+        QMenu *menu = window_.pressMenuKey();
+        if (!menu)
+            return {};
+        std::vector<std::string> items;
+        for (const QAction *action : menu->actions()) {
+            const std::string text = action->text().toStdString();
+            items.push_back(action->isEnabled() ? text : "(" + text + ")");
+        }
+        QTest::keyClick(menu, Qt::Key_Escape);
+        return items;
+    }
+
+    void SetClipboard(const std::string &text) override
+    {
+        QApplication::clipboard()->setText(FromUtf8(text));
+    }
+
+    std::string ShownClipboard() override
+    {
+        return QApplication::clipboard()->text().toStdString();
+    }
+
+    std::string_view ClipboardLineEnd() override { return "\n"; }
+
 private:
+    QWidget *widget(const layout::Control &control)
+    {
+        return window_.control(rules::Name(control).c_str());
+    }
+
     QLineEdit *placeCaret(const layout::Control &field, int cursor)
     {
         QLineEdit *edit = window_.field(field.index);
@@ -148,7 +218,8 @@ void CaseTest::windowShowsEveryCase()
 {
     QFETCH(std::size_t, row);
     const cases::Case &c = cases::Table()[row];
-    if (cases::Pastes(c) && DisplayWithoutSeat())
+    // A menu pops up only in an active window.
+    if ((cases::UsesClipboard(c) || c.menu) && DisplayWithoutSeat())
         QSKIP(NoSeat);
     QLocale::setDefault(c.separator == cases::Separator::Comma
                             ? QLocale(QLocale::Bulgarian, QLocale::Bulgaria)

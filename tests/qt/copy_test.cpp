@@ -45,8 +45,7 @@ void Deselect(const WindowDriver &driver, int row)
 enum class Opening { RightClick, MenuKey, ShiftF10 };
 
 // Opens the list's context menu as a user does: the window takes the mouse and Shift+F10 as it
-// takes them from the display; the Menu key reaches it as the platform turns it, a keyboard
-// context menu event for the focused control.
+// takes them from the display.
 QMenu *OpenMenu(const WindowDriver &driver, Opening opening)
 {
     QListWidget *list = driver.list();
@@ -58,11 +57,8 @@ QMenu *OpenMenu(const WindowDriver &driver, Opening opening)
                           list->viewport()->mapTo(driver.window.get(), onLine));
         break;
     }
-    case Opening::MenuKey: {
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, {}, {});
-        QApplication::sendEvent(QApplication::focusWidget(), &event);
-        break;
-    }
+    case Opening::MenuKey:
+        return driver.pressMenuKey();
     case Opening::ShiftF10:
         QTest::keyClick(window, Qt::Key_F10, Qt::ShiftModifier);
         break;

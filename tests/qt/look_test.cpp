@@ -1,6 +1,8 @@
 #include "window_driver.h"
 
 #include "build_settings.h"
+#include "cases.h"
+#include "rules.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -149,12 +151,23 @@ void LookTest::captionIconAndNamesAreSet()
         QVERIFY2(driver.window->windowIcon().availableSizes().contains(QSize(size, size)),
                  qPrintable(QString::number(size)));
 
-    // A screen reader announces each field by the label beside it.
-    QCOMPARE(driver.field(0)->accessibleName(), QStringLiteral("Начало:"));
-    QCOMPARE(driver.field(1)->accessibleName(), QStringLiteral("Край:"));
-    QCOMPARE(driver.field(2)->accessibleName(), QStringLiteral("Общо:"));
-    QVERIFY(!driver.list()->accessibleName().isEmpty());
-    QVERIFY(!driver.control("Text1_0")->accessibleName().isEmpty());
+    // A screen reader meets every control by its name, in reading order: each field by the
+    // label just before it.
+    QStringList expected;
+    for (const cases::Heard &heard : cases::ReadAloud()) {
+        QCOMPARE(driver.control(heard.control.c_str())->accessibleName(),
+                 QString::fromStdString(heard.name));
+        expected << QString::fromStdString(heard.control);
+    }
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(driver.window.get());
+    QStringList met;
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface *child = window->child(i);
+        QCOMPARE(window->indexOfChild(child), i);
+        if (rules::Named(child->object()->objectName().toStdString()))
+            met << child->object()->objectName();
+    }
+    QCOMPARE(met, expected);
 }
 
 void LookTest::statementWrapsItsLongLines()

@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -108,6 +110,19 @@ struct WindowDriver {
     }
 
     QStringList fields() const { return {field(0)->text(), field(1)->text(), field(2)->text()}; }
+
+    // The Menu key reaches a window as its platform turns it: a keyboard context menu event
+    // for the focused control. The menu that opens, or nullptr.
+    QMenu *pressMenuKey() const
+    {
+        QWidget *focused = window->focusWidget();
+        if (!focused)
+            return nullptr;
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, {}, {});
+        QApplication::sendEvent(focused, &event);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        return menu && QTest::qWaitForWindowExposed(menu) ? menu : nullptr;
+    }
 
     std::unique_ptr<MainWindow> window;
 };

@@ -9,6 +9,21 @@ export const languagesFor = (c) => (c.separator === "comma" ? "bg-BG,bg" : "en-U
 
 export const pastes = (c) => c.steps.some((step) => step.action === "paste");
 
+// A case that puts a text on the clipboard, or reads one from it.
+export const usesClipboard = (c) => pastes(c) || c.copied !== null;
+
+const menuItems = (page) => page.$$eval("#List1_0_menu [role=menuitem]", (items) =>
+    items.map((item) => ({text: item.textContent,
+                          available: item.getAttribute("aria-disabled") !== "true"})));
+const menuOpen = (page) => page.$eval("#List1_0_menu", (menu) => !menu.hidden);
+
+// The list's menu by the Menu key, as the case runner opens it.
+async function openMenu(page, id) {
+    await page.focus(`#${id}`);
+    await page.keyboard.press("ContextMenu");
+    return menuItems(page);
+}
+
 async function placeCaret(page, id, cursor) {
     await page.focus(`#${id}`);
     await page.$eval(`#${id}`, (field, at) => {
@@ -47,6 +62,27 @@ const steps = {
         await page.focus(`#${step.target}`);
         await page.keyboard.press("NumpadEnter");
     },
+    focus: (page, step) => page.focus(`#${step.target}`),
+    async selectLine(page, step) {
+        await page.focus(`#${step.target}`);
+        await page.keyboard.press("Home");
+        for (let down = 0; down < step.cursor; ++down)
+            await page.keyboard.press("ArrowDown");
+    },
+    copyKey: (page, step) => withControl(page, step.text === "Insert" ? "Insert" : "KeyC"),
+    // The arrow keys from the first item, then Enter; Escape if the menu is still open.
+    async menuItem(page, step) {
+        const items = await openMenu(page, step.target);
+        const at = items.findIndex((item) => item.text === step.text);
+        if (at >= 0) {
+            await page.keyboard.press("Home");
+            for (let down = 0; down < at; ++down)
+                await page.keyboard.press("ArrowDown");
+            await page.keyboard.press("Enter");
+        }
+        if (await menuOpen(page))
+            await page.keyboard.press("Escape");
+    },
 };
 
 // The message the dialog shows, if it is open, closed by Enter on its OK as a user does.
@@ -59,19 +95,24 @@ async function takeMessage(page) {
 }
 
 // Every text the live region was given from now on, also the same one twice: each comes as a
-// new node.
+// new node. A page used again keeps its one observer.
 const listenToTheLiveRegion = (page) => page.$eval("[role=status]", (region) => {
     window.announced = [];
-    new MutationObserver((records) => {
+    if (window.liveRegionObserver)
+        return;
+    window.liveRegionObserver = new MutationObserver((records) => {
         for (const record of records)
             for (const node of record.addedNodes)
                 window.announced.push(node.textContent);
-    }).observe(region, {childList: true});
+    });
+    window.liveRegionObserver.observe(region, {childList: true});
 });
 
 export async function runCase(page, c) {
     await listenToTheLiveRegion(page);
     const messages = [];
+    if (c.copied !== null)
+        await page.evaluate((text) => navigator.clipboard.writeText(text), layout.clipboardBefore);
     for (const step of c.steps) {
         await steps[step.action](page, step);
         const message = await takeMessage(page);
@@ -87,4 +128,13 @@ export async function runCase(page, c) {
         assert.equal(await focusedId(page), c.focused, "focus");
     if (c.announced)
         assert.deepEqual(await page.evaluate(() => window.announced), c.announced, "announced");
+    if (c.copied !== null)
+        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), c.copied,
+                     "clipboard");
+    if (c.menu) {
+        const items = await openMenu(page, "List1_0");
+        await page.keyboard.press("Escape");
+        assert.deepEqual(items.map((item) => (item.available ? item.text : `(${item.text})`)),
+                         c.menu, "menu");
+    }
 }

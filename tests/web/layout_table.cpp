@@ -1,5 +1,5 @@
-// Prints the window's layout table, what the rules make of it and the window's cases as JSON,
-// for the browser tests to hold the page against.
+// Prints the window's layout table, what the rules make of it, what a screen reader meets in it
+// and the window's cases as JSON, for the browser tests to hold the page against.
 #include "cases.h"
 #include "rules.h"
 
@@ -72,6 +72,14 @@ const char *ActionName(cases::Action action)
         return "enter";
     case cases::Action::KeypadEnter:
         return "keypadEnter";
+    case cases::Action::Focus:
+        return "focus";
+    case cases::Action::SelectLine:
+        return "selectLine";
+    case cases::Action::CopyKey:
+        return "copyKey";
+    case cases::Action::MenuItem:
+        return "menuItem";
     }
     return "";
 }
@@ -94,6 +102,8 @@ std::string Json(const cases::Case &c)
             JsonList(c.messages, [](cases::Message m) { return Json(cases::Text(m)); });
     json += ", \"focused\": " + (c.focused ? Json(*c.focused) : "null");
     json += ", \"announced\": " + (c.announced ? JsonList(*c.announced, quoted) : "null");
+    json += ", \"copied\": " + (c.copied ? Json(*c.copied) : "null");
+    json += ", \"menu\": " + (c.menu ? JsonList(*c.menu, quoted) : "null");
     return json + "}";
 }
 
@@ -101,32 +111,36 @@ std::string Json(const cases::Case &c)
 
 int main()
 {
+    const auto name = [](const layout::Control *control) { return Json(rules::Name(*control)); };
     const layout::Window &window = layout::MainWindow;
     std::printf(
         "{\"caption\": %s, \"twipsPerPixel\": %d, \"width\": %d, \"height\": %d, "
         "\"background\": %s, \"font\": %s, \"overflowMessage\": %s, \"failureMessage\": %s, "
-        "\"windowStartFailedMessage\": %s, \"startFailureMessage\": %s,\n \"focusOrder\": [",
+        "\"windowStartFailedMessage\": %s, \"startFailureMessage\": %s,\n \"focusOrder\": %s,\n "
+        "\"readAloud\": %s,\n \"controls\": [",
         Json(window.caption).c_str(), rules::TwipsPerStandardPixel, window.clientWidth,
         window.clientHeight, Json(window.background).c_str(), Json(layout::WindowFont.face).c_str(),
         Json(rules::OverflowMessage).c_str(), Json(rules::UnexpectedErrorMessage).c_str(),
-        Json(rules::StartFailedMessage).c_str(), Json(rules::PageStartFailedMessage).c_str());
-    const char *separator = "";
-    for (const layout::Control *control : layout::FocusOrder()) {
-        std::printf("%s\"%s_%d\"", separator, std::string(control->array).c_str(), control->index);
-        separator = ", ";
-    }
-    std::printf("],\n \"controls\": [");
-    separator = "\n  ";
+        Json(rules::StartFailedMessage).c_str(), Json(rules::PageStartFailedMessage).c_str(),
+        JsonList(layout::FocusOrder(), name).c_str(),
+        JsonList(cases::ReadAloud(), [](const cases::Heard &heard) {
+            return "{\"control\": " + Json(heard.control) + ", \"name\": " + Json(heard.name) + "}";
+        }).c_str());
+    const char *separator = "\n  ";
     for (const layout::Control &c : layout::Controls) {
-        std::printf("%s{\"id\": \"%s_%d\", \"left\": %d, \"top\": %d, \"width\": %d, "
-                    "\"height\": %d, \"text\": %s, \"background\": %s, \"typingLimit\": %d, "
-                    "\"labelledBy\": %d, \"accessibleName\": %s}",
-                    separator, std::string(c.array).c_str(), c.index, c.left, c.top, c.width,
-                    c.height, Json(c.text).c_str(), Json(c.background).c_str(), c.typingLimit,
-                    c.labelledBy, Json(c.accessibleName).c_str());
+        std::printf("%s{\"id\": %s, \"left\": %d, \"top\": %d, \"width\": %d, \"height\": %d, "
+                    "\"text\": %s, \"lines\": %s, \"background\": %s, \"typingLimit\": %d, "
+                    "\"labelledBy\": %d, \"enterPresses\": %s}",
+                    separator, name(&c).c_str(), c.left, c.top, c.width, c.height,
+                    Json(c.text).c_str(),
+                    JsonList(rules::Lines(c.text), [](std::string_view line) { return Json(line); })
+                        .c_str(),
+                    Json(c.background).c_str(), c.typingLimit, c.labelledBy,
+                    name(&rules::PressedByEnter(&c)).c_str());
         separator = ",\n  ";
     }
-    std::printf("\n],\n \"cases\": [");
+    std::printf("\n],\n \"clipboardBefore\": %s,\n \"cases\": [",
+                Json(cases::ClipboardBefore).c_str());
     separator = "\n  ";
     for (const cases::Case &c : cases::Table()) {
         std::printf("%s%s", separator, Json(c).c_str());

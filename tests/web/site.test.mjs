@@ -6,7 +6,7 @@ import {tmpdir} from "node:os";
 import path from "node:path";
 import {after, afterEach, before, describe, test} from "node:test";
 
-import {cases, languagesFor, pastes, runCase} from "./cases.mjs";
+import {cases, languagesFor, runCase, usesClipboard} from "./cases.mjs";
 import {axeSource, control, fieldValues, focusedId, launch, layout, lines, open, pixels,
         policy, press, serve, siteDir, source, tree, type} from "./driver.mjs";
 
@@ -41,14 +41,39 @@ afterEach(async () => {
     assert.deepEqual(problems, []);
 });
 
+// The rows of one locale share a page: «Изтрий» leaves the window as its start does (both empty
+// every field and the list), so a row with no steps, which checks the start itself, is the only
+// one that needs a new page. A page whose row failed is not used again.
 describe("the window's cases", () => {
+    const pages = new Map(); // by the browser's languages
+    after(() => Promise.all([...pages.values()].map((opened) => opened.close())));
     for (const c of cases) {
         test(c.name, async () => {
-            const page = await start({languages: languagesFor(c)});
-            if (pastes(c))
-                await current.context.overridePermissions(server.url, ["clipboard-read",
-                                                                        "clipboard-sanitized-write"]);
-            await runCase(page, c);
+            const languages = languagesFor(c);
+            let opened = pages.get(languages);
+            pages.delete(languages);
+            if (opened && c.steps.length === 0) {
+                await opened.close();
+                opened = undefined;
+            }
+            if (opened)
+                await press(opened.page, 1);
+            else
+                opened = await open(chromium.browser, server.url, {languages});
+            if (usesClipboard(c))
+                await opened.context.overridePermissions(server.url, ["clipboard-read",
+                                                                       "clipboard-sanitized-write"]);
+            let passed = false;
+            try {
+                await runCase(opened.page, c);
+                assert.deepEqual(opened.problems, []);
+                passed = true;
+            } finally {
+                if (passed)
+                    pages.set(languages, opened);
+                else
+                    await opened.close();
+            }
         });
     }
 });
@@ -164,6 +189,38 @@ describe("behaviour", () => {
         assert.deepEqual(await lines(page), from100To200);
     });
 
+    // Only a script can set such texts. A field holds what a Qt line edit holds, 32767 UTF-16
+    // units (blanks are read as nothing); on a longer one, however long, typing is refused and
+    // a press fails.
+    for (const c of [{length: 32767, refused: false}, {length: 32768, refused: true},
+                     {length: 3e6, refused: true}]) {
+        test(`a script-set start of ${c.length} characters is ${c.refused ? "refused" : "read"}`,
+             async () => {
+            const page = await start();
+            await type(page, 1, "200");
+            await page.$eval("#Text2_0", (field, length) => {
+                field.value = "100".padEnd(length);
+            }, c.length);
+            if (c.refused) {
+                await page.focus("#Text2_0");
+                await page.keyboard.type("1");
+                assert.equal(await page.$eval("#Text2_0", (field) => field.value.length), c.length);
+            }
+            await press(page, 0);
+            const dialog = await page.$eval("#failure", (d) => ({open: d.open, text: d.innerText}));
+            assert.equal(dialog.open, c.refused);
+            if (c.refused) {
+                assert.ok(dialog.text.includes(layout.failureMessage), dialog.text);
+                assert.deepEqual(await lines(page), []);
+                await page.keyboard.press("Enter");
+                await type(page, 0, "100");
+                await press(page, 0);
+            }
+            assert.deepEqual(await fieldValues(page), ["100", "200", "4"]);
+            assert.deepEqual(await lines(page), from100To200);
+        });
+    }
+
     // A button that hears no click would look alive and do nothing.
     test("a control whose events cannot be heard stops the start with a message", async () => {
         const page = await start({
@@ -257,7 +314,7 @@ describe("input", () => {
         const page = await start();
         await current.context.overridePermissions(server.url, ["clipboard-read"]);
         const statement = await page.$eval("#Text1_0", (s) => s.value);
-        assert.equal(statement, control("Text1_0").text.replaceAll("\r\n", "\n").trimEnd());
+        assert.equal(statement, control("Text1_0").lines.join("\n"));
         assert.ok(statement.includes("Вход: 100; 200  Изход:120,143,168,195"));
         await page.focus("#Text1_0");
         await page.keyboard.type("abc");
@@ -301,6 +358,191 @@ describe("input", () => {
         await page.keyboard.press("Space");
         assert.deepEqual(await selected(), []);
         assert.equal(await active(), undefined);
+    });
+});
+
+describe("copying and printing", () => {
+    const untouched = "77";
+    const menuTexts = ["Копирай", "Копирай всички"];
+    const clipboard = (page) => page.evaluate(() => navigator.clipboard.readText());
+    // Reading is granted, writing is not: what the page copies needs no permission. The text
+    // the clipboard held before is copied from the total field, as a user does.
+    async function setClipboard(page, text) {
+        const focused = await focusedId(page);
+        await type(page, 2, text);
+        await withKeys(page, ["Control"], "KeyA");
+        await withKeys(page, ["Control"], "KeyC");
+        if (focused)
+            await page.focus(`#${focused}`);
+    }
+
+    // The range worked out, and the list's line `line` selected by the arrow keys.
+    async function startWithLines(startText, end, line) {
+        const page = await start();
+        await current.context.overridePermissions(server.url, ["clipboard-read"]);
+        await type(page, 0, startText);
+        await type(page, 1, end);
+        await press(page, 0);
+        await page.focus("#List1_0");
+        await page.keyboard.press("Home");
+        for (let down = 0; down < line; ++down)
+            await page.keyboard.press("ArrowDown");
+        await setClipboard(page, untouched);
+        return page;
+    }
+
+    async function withKeys(page, held, key) {
+        for (const k of held)
+            await page.keyboard.down(k);
+        await page.keyboard.press(key);
+        for (const k of [...held].reverse())
+            await page.keyboard.up(k);
+    }
+
+    const menu = (page) => page.$eval("#List1_0_menu", (m) => ({
+        hidden: m.hidden,
+        texts: [...m.children].map((item) => item.textContent),
+        disabled: [...m.children].map((item) => item.getAttribute("aria-disabled") === "true"),
+        focused: [...m.children].indexOf(document.activeElement),
+        place: {left: m.getBoundingClientRect().left, top: m.getBoundingClientRect().top},
+    }));
+
+    const openings = {
+        "right click": (page) => page.click("#List1_0 > :nth-child(1)", {button: "right"}),
+        "the Menu key": (page) => page.keyboard.press("ContextMenu"),
+        "Shift+F10": (page) => withKeys(page, ["Shift"], "F10"),
+    };
+
+    test("Ctrl+C and Ctrl+Insert on the list copy the selected line, blanks kept", async () => {
+        const page = await startWithLines("100", "200", 2);
+        for (const key of ["KeyC", "Insert"]) {
+            await setClipboard(page, untouched);
+            await withKeys(page, ["Control"], key);
+            assert.equal(await clipboard(page), from100To200[2], key);
+        }
+        // Without lines there is nothing to copy.
+        await press(page, 1);
+        await setClipboard(page, untouched);
+        await page.focus("#List1_0");
+        await withKeys(page, ["Control"], "KeyC");
+        assert.equal(await clipboard(page), untouched);
+    });
+
+    const choices = [
+        {opening: "right click", chosen: 0, startText: "100", end: "200", copied: from100To200[0]},
+        {opening: "right click", chosen: 1, startText: "100", end: "200",
+         copied: from100To200.map((line) => line + "\n").join("")},
+        {opening: "the Menu key", chosen: 0, startText: "100", end: "200", copied: from100To200[0]},
+        {opening: "Shift+F10", chosen: 1, startText: "100", end: "200",
+         copied: from100To200.map((line) => line + "\n").join("")},
+        {opening: "the Menu key", chosen: 1, startText: "1", end: "5000"},
+    ];
+    for (const c of choices) {
+        test(`the list's menu from ${c.opening} copies ${menuTexts[c.chosen]}, ${c.startText} to ${c.end}`,
+             async () => {
+            const page = await startWithLines(c.startText, c.end, 0);
+            const shown = await lines(page);
+            await openings[c.opening](page);
+            const opened = await menu(page);
+            assert.equal(opened.hidden, false);
+            assert.deepEqual(opened.texts, menuTexts);
+            assert.deepEqual(opened.disabled, [false, false]);
+            assert.equal(opened.focused, 0);
+            if (c.opening !== "right click") {
+                const below = await page.$eval("#List1_0 > :nth-child(1)", (line) => {
+                    const r = line.getBoundingClientRect();
+                    return {left: r.left, top: r.bottom};
+                });
+                assert.ok(Math.abs(opened.place.left - below.left) < 1, "below the line");
+                assert.ok(Math.abs(opened.place.top - below.top) < 1, "below the line");
+            }
+            for (let down = 0; down < c.chosen; ++down)
+                await page.keyboard.press("ArrowDown");
+            await page.keyboard.press("Enter");
+
+            const copied = await clipboard(page);
+            assert.equal(copied, c.copied ?? shown.map((line) => line + "\n").join(""));
+            if (c.end === "5000") {
+                assert.equal(copied.split("\n").length - 1, 69);
+                assert.ok(copied.endsWith("\n 4899 =  70* 69 +  69\n"));
+            }
+            assert.equal((await menu(page)).hidden, true);
+            assert.equal(await focusedId(page), "List1_0");
+            // Enter chose the item and pressed no button: the total field keeps what it held.
+            assert.deepEqual(await fieldValues(page), [c.startText, c.end, untouched]);
+        });
+    }
+
+    test("a click on a menu item copies too", async () => {
+        const page = await startWithLines("100", "200", 1);
+        await openings["right click"](page);
+        await page.click("#List1_0_menu > :nth-child(2)");
+        assert.equal(await clipboard(page), from100To200.map((line) => line + "\n").join(""));
+        assert.equal((await menu(page)).hidden, true);
+    });
+
+    test("the list's menu offers only what there is to copy, and Escape closes it", async () => {
+        const page = await start();
+        await current.context.overridePermissions(server.url, ["clipboard-read"]);
+        await setClipboard(page, untouched);
+        await page.focus("#List1_0");
+        await page.keyboard.press("ContextMenu");
+        assert.deepEqual((await menu(page)).disabled, [true, true]);
+        await page.keyboard.press("Enter");
+        assert.equal((await menu(page)).hidden, false, "an unavailable item stays open");
+        await page.keyboard.press("Escape");
+        assert.equal((await menu(page)).hidden, true);
+        assert.equal(await focusedId(page), "List1_0");
+
+        await type(page, 0, "100");
+        await type(page, 1, "200");
+        await press(page, 0);
+        await page.focus("#List1_0");
+        await withKeys(page, ["Shift"], "F10");
+        // A press leaves its first line selected: both items copy.
+        const opened = await menu(page);
+        assert.deepEqual(opened.disabled, [false, false]);
+        assert.equal(opened.focused, 0);
+        await page.evaluate(axeSource);
+        const violations = (await page.evaluate(() => axe.run())).violations.map((v) => v.id);
+        assert.deepEqual(violations, []);
+        // A click elsewhere closes the menu.
+        await page.click("#Text2_0");
+        assert.equal((await menu(page)).hidden, true);
+        assert.equal(await clipboard(page), untouched);
+    });
+
+    test("printed on A4, the page shows every line and the whole statement, in order", async () => {
+        const page = await start();
+        await type(page, 0, "1");
+        await type(page, 1, "5000");
+        await press(page, 0);
+        const shown = await lines(page);
+        const dir = mkdtempSync(path.join(tmpdir(), "torvane-print-"));
+        try {
+            const pdf = path.join(dir, "window.pdf");
+            writeFileSync(pdf, await page.pdf({format: "A4"}));
+            const words = (text) => text.replace(/\s+/g, " ").trim();
+            const printed = words(execFileSync("pdftotext", ["-enc", "UTF-8", pdf, "-"],
+                                               {encoding: "utf8"}));
+            const expected = [
+                control("Label1_0").text,
+                ...control("Text1_0").text.split("\r\n").filter((line) => line),
+                ...shown,
+                control("Command1_0").text, control("Command1_1").text,
+                control("Label1_1").text, "1", control("Label1_2").text, "5000",
+                control("Label1_3").text, "69",
+            ];
+            assert.equal(shown.length, 69);
+            let from = 0;
+            for (const text of expected.map(words)) {
+                const at = printed.indexOf(text, from);
+                assert.ok(at >= 0, `printed, after what comes before it: ${text}`);
+                from = at + text.length;
+            }
+        } finally {
+            rmSync(dir, {recursive: true, force: true});
+        }
     });
 });
 
@@ -419,7 +661,7 @@ describe("layout", () => {
         const expected = layout.focusOrder.map((id) => ({
             focus: 2,
             line: id === "List1_0" ? 2 : null,
-            enterPresses: [id.startsWith("Command1_") ? id : "Command1_0"],
+            enterPresses: [control(id).enterPresses],
         }));
         assert.deepEqual(seen, expected);
     });
@@ -482,22 +724,22 @@ describe("accessibility", () => {
         await type(page, 1, "200");
         await press(page, 0);
         const nodes = await namedNodes(current.session);
-        const label = (field) => control(`Label1_${control(field).labelledBy}`).text;
-        for (const expected of [
-                 {role: "textbox", name: label("Text2_0")},
-                 {role: "textbox", name: label("Text2_1")},
-                 {role: "textbox", name: label("Text2_2")},
-                 {role: "listbox", name: control("List1_0").accessibleName},
-                 {role: "textbox", name: control("Text1_0").accessibleName},
-                 {role: "button", name: control("Command1_0").text},
-                 {role: "button", name: control("Command1_1").text},
-                 {role: "heading", name: control("Label1_0").text},
-             ])
+        const roles = {Label1_0: "heading", Text1_0: "textbox", List1_0: "listbox",
+                       Command1_0: "button", Command1_1: "button", Text2_0: "textbox",
+                       Text2_1: "textbox", Text2_2: "textbox"};
+        for (const expected of layout.readAloud.filter((heard) => heard.control in roles)
+                 .map((heard) => ({role: roles[heard.control], name: heard.name})))
             assert.ok(nodes.some((n) => n.role === expected.role && n.name === expected.name),
                       JSON.stringify(expected));
         assert.equal(nodes.filter((n) => n.role === "option").length, 4);
         assert.deepEqual(layout.controls.filter((c) => c.labelledBy >= 0).map((c) => c.id).sort(),
                          ["Text2_0", "Text2_1", "Text2_2"]);
+    });
+
+    test("the page holds the controls in the window's reading order", async () => {
+        const page = await start();
+        assert.deepEqual(await page.$$eval(".control", (all) => all.map((c) => c.id)),
+                         layout.readAloud.map((heard) => heard.control));
     });
 
     // The live region's text as Chromium gives it to screen readers, and the node that holds

@@ -1,11 +1,13 @@
 #include "build_settings.h"
 #include "case_runner.h"
+#include "copying.h"
 #include "layout.h"
 #include "main_window.h"
 #include "program.h"
 #include "rules.h"
 #include "utf16.h"
 
+#include <commctrl.h>
 #include <imm.h>
 #include <oleacc.h>
 #include <windowsx.h>
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <initializer_list>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -785,26 +788,15 @@ TEST_F(MainWindowTest, ArrowKeysMoveTheFocusOnlyWhereTabGoes)
     }
 }
 
-TEST_F(MainWindowTest, ScreenReadersHearEveryControlByItsName)
+TEST_F(MainWindowTest, ScreenReadersHearEveryControlByItsNameInReadingOrder)
 {
-    static const struct {
-        const char *array;
-        int index;
-        std::wstring name;
-    } cases[] = {
-        {"Text1", 0, L"Условие на задачата"},
-        {"List1", 0, L"Резултати"},
-        {"Command1", 0, L"Изчисли"},
-        {"Command1", 1, L"Изтрий"},
-        {"Text2", 0, L"Начало:"},
-        {"Text2", 1, L"Край:"},
-        {"Text2", 2, L"Общо:"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.array) + "(" + std::to_string(c.index) + ")");
+    std::vector<HWND> controls;
+    for (const cases::Heard &heard : cases::ReadAloud()) {
+        SCOPED_TRACE(heard.control);
+        const HWND control = window.ControlWindow(*rules::Named(heard.control));
+        controls.push_back(control);
         IAccessible *object = nullptr;
-        ASSERT_EQ(AccessibleObjectFromWindow(Control(c.array, c.index), OBJID_CLIENT,
-                                             __uuidof(IAccessible),
+        ASSERT_EQ(AccessibleObjectFromWindow(control, OBJID_CLIENT, __uuidof(IAccessible),
                                              reinterpret_cast<void **>(&object)),
                   S_OK);
         VARIANT self{};
@@ -812,10 +804,16 @@ TEST_F(MainWindowTest, ScreenReadersHearEveryControlByItsName)
         self.lVal = CHILDID_SELF;
         BSTR name = nullptr;
         EXPECT_EQ(object->get_accName(self, &name), S_OK);
-        EXPECT_EQ(std::wstring(name ? name : L"(none)"), c.name);
+        EXPECT_EQ(std::wstring(name ? name : L"(none)"), Widen(heard.name));
         SysFreeString(name);
         object->Release();
     }
+    // Screen readers walk the z-order, as Tab does.
+    std::vector<HWND> zOrder;
+    for (HWND child = GetWindow(controls.front(), GW_HWNDFIRST); child;
+         child = GetWindow(child, GW_HWNDNEXT))
+        zOrder.push_back(child);
+    EXPECT_EQ(zOrder, controls);
 }
 
 // What a WinEvent hook in this process sees: screen readers outside it hear the same.
@@ -1124,8 +1122,141 @@ TEST_F(MainWindowTest, AsksForTheFrameOfTheLayoutAtANewDpi)
     }
 }
 
+std::wstring ClipboardText()
+{
+    if (!OpenClipboard(nullptr))
+        return L"(the clipboard could not be opened)";
+    std::wstring text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto *characters = static_cast<const wchar_t *>(GlobalLock(data))) {
+            text = characters;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+const std::wstring Untouched = L"what the clipboard held before";
+
+// The keys held down as far as the window can tell (GetKeyState), for one test.
+class KeysHeld {
+public:
+    explicit KeysHeld(std::initializer_list<int> keys)
+    {
+        GetKeyboardState(original_);
+        BYTE state[256];
+        std::memcpy(state, original_, sizeof state);
+        for (int key : keys)
+            state[key] = 0x80;
+        SetKeyboardState(state);
+    }
+    ~KeysHeld() { SetKeyboardState(original_); }
+    KeysHeld(const KeysHeld &) = delete;
+    KeysHeld &operator=(const KeysHeld &) = delete;
+
+private:
+    BYTE original_[256]{};
+};
+
+// What a popup menu showed while it was open, read from the owner's WM_ENTERIDLE, which the
+// menu's loop sends once it waits for input; then the keys that choose an item and close it.
+struct ShownMenu {
+    std::wstring chosen; // the item chosen by the arrow keys and Enter, then Escape
+    bool opened = false;
+    std::vector<std::wstring> texts;
+    std::vector<bool> enabled;
+    RECT place{};
+
+    static LRESULT CALLBACK Watch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                  DWORD_PTR self)
+    {
+        auto &shown = *reinterpret_cast<ShownMenu *>(self);
+        if (message == WM_ENTERIDLE && wParam == MSGF_MENU && !shown.opened && lParam) {
+            shown.opened = true;
+            const auto popup = reinterpret_cast<HWND>(lParam);
+            GetWindowRect(popup, &shown.place);
+            const auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+            for (int item = 0; item < GetMenuItemCount(menu); ++item) {
+                wchar_t text[64]{};
+                GetMenuStringW(menu, static_cast<UINT>(item), text, 64, MF_BYPOSITION);
+                shown.texts.push_back(text);
+                shown.enabled.push_back(
+                    !(GetMenuState(menu, static_cast<UINT>(item), MF_BYPOSITION) & MF_GRAYED));
+            }
+            const auto at = std::find(shown.texts.begin(), shown.texts.end(), shown.chosen);
+            const auto position = static_cast<std::size_t>(at - shown.texts.begin());
+            if (at != shown.texts.end()) {
+                for (std::size_t down = 0; down <= position; ++down)
+                    PostMessageW(popup, WM_KEYDOWN, VK_DOWN, 0);
+                PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
+            }
+            // Enter on an unavailable item leaves the menu open; Escape after a chosen one
+            // would take the choice back.
+            if (at == shown.texts.end() || !shown.enabled[position])
+                PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+        }
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+};
+
+std::vector<std::wstring> MenuTexts()
+{
+    std::vector<std::wstring> texts;
+    for (const copying::MenuItem &item : copying::Menu)
+        texts.push_back(Widen(item.text));
+    return texts;
+}
+
+std::wstring Joined(const std::vector<std::wstring> &lines)
+{
+    std::wstring text;
+    for (const std::wstring &line : lines)
+        text += line + L"\r\n";
+    return text;
+}
+
+// The window with its list's context menu opened as a user opens it.
+class ListMenuFixture : public MainWindowTest {
+protected:
+    HWND List() const { return Control("List1", 0); }
+
+    enum class Opening { RightClick, MenuKey, ShiftF10 };
+
+    // Opens the list's menu as the user does, and chooses the item shown as `chosen`.
+    ShownMenu OpenMenu(Opening opening, std::wstring chosen = {})
+    {
+        ShownMenu shown;
+        shown.chosen = std::move(chosen);
+        SetWindowSubclass(window.Handle(), ShownMenu::Watch, 1,
+                          reinterpret_cast<DWORD_PTR>(&shown));
+        switch (opening) {
+        case Opening::RightClick: {
+            RECT line{};
+            ListBox_GetItemRect(List(), 0, &line);
+            const LPARAM at = MAKELPARAM(line.left + 5, (line.top + line.bottom) / 2);
+            Deliver(List(), WM_RBUTTONDOWN, MK_RBUTTON, at);
+            Deliver(List(), WM_RBUTTONUP, 0, at);
+            break;
+        }
+        case Opening::MenuKey:
+            PressKey(List(), VK_APPS);
+            break;
+        case Opening::ShiftF10: {
+            const KeysHeld shift{VK_SHIFT};
+            Deliver(List(), WM_SYSKEYDOWN, VK_F10);
+            Deliver(List(), WM_SYSKEYUP, VK_F10, static_cast<LPARAM>(0xC0000001));
+            break;
+        }
+        }
+        Pump();
+        RemoveWindowSubclass(window.Handle(), ShownMenu::Watch, 1);
+        return shown;
+    }
+};
+
 // The window's cases (tests/cases.h), driven by the messages that keys and clicks send.
-class WindowCaseTest : public MainWindowTest,
+class WindowCaseTest : public ListMenuFixture,
                        public testing::WithParamInterface<std::size_t>,
                        public cases::Driver {
 protected:
@@ -1201,6 +1332,50 @@ protected:
             texts.push_back(Narrow(text));
         return texts;
     }
+
+    void Focus(const layout::Control &control) override { SetFocus(ControlWindow(control)); }
+
+    void SelectLine(const layout::Control &list, int line) override
+    {
+        const HWND shown = ControlWindow(list);
+        SetFocus(shown);
+        PressKey(shown, VK_HOME);
+        for (int down = 0; down < line; ++down)
+            PressKey(shown, VK_DOWN);
+    }
+
+    void CopyKey(const layout::Control &focused, const std::string &key) override
+    {
+        const KeysHeld control{VK_CONTROL};
+        PressKey(ControlWindow(focused), key == "Insert" ? VK_INSERT : 'C');
+    }
+
+    void ChooseFromMenu(const layout::Control &list, const std::string &text) override
+    {
+        SetFocus(ControlWindow(list));
+        OpenMenu(Opening::MenuKey, Widen(text));
+    }
+
+    std::vector<std::string> ShownMenu(const layout::Control &list) override
+    {
+        SetFocus(ControlWindow(list));
+        std::vector<std::string> items;
+        const ::ShownMenu shown = OpenMenu(Opening::MenuKey);
+        for (std::size_t item = 0; item < shown.texts.size(); ++item) {
+            const std::string text = Narrow(shown.texts[item]);
+            items.push_back(shown.enabled[item] ? text : "(" + text + ")");
+        }
+        return items;
+    }
+
+    void SetClipboard(const std::string &text) override
+    {
+        ASSERT_TRUE(SetClipboardText(Widen(text)));
+    }
+
+    std::string ShownClipboard() override { return Narrow(ClipboardText()); }
+
+    std::string_view ClipboardLineEnd() override { return "\r\n"; }
 
 private:
     HWND ControlWindow(const layout::Control &control) const
@@ -1582,6 +1757,133 @@ TEST(TorvaneExecutable, CarriesItsVersionMetadata)
                                    reinterpret_cast<void **>(&value), &length));
         EXPECT_EQ(std::wstring(value), c.value);
     }
+}
+
+class CopyTest : public ListMenuFixture {
+protected:
+    CopyTest() { SetClipboardText(Untouched); }
+
+    // The range worked out, the list focused and its line `line` selected by the arrow keys.
+    void SelectLine(std::wstring_view start, std::wstring_view end, int line)
+    {
+        TypeOver(Field(0), start);
+        TypeOver(Field(1), end);
+        Click(0);
+        SetFocus(List());
+        PressKey(List(), VK_HOME);
+        for (int down = 0; down < line; ++down)
+            PressKey(List(), VK_DOWN);
+    }
+};
+
+TEST_F(CopyTest, CopyKeysCopyTheSelectedLineOnly)
+{
+    static const struct {
+        const char *keys;
+        std::initializer_list<int> held;
+        WPARAM key;
+        bool copies;
+    } cases[] = {
+        {"Ctrl+C", {VK_CONTROL}, 'C', true},
+        {"Ctrl+Insert", {VK_CONTROL}, VK_INSERT, true},
+        {"C alone", {}, 'C', false},
+        {"Ctrl+Shift+C", {VK_CONTROL, VK_SHIFT}, 'C', false},
+        {"Shift+Insert", {VK_SHIFT}, VK_INSERT, false},
+    };
+    SelectLine(L"100", L"200", 2);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keys);
+        SetClipboardText(Untouched);
+        const KeysHeld held(c.held);
+        Deliver(List(), WM_KEYDOWN, c.key);
+        EXPECT_EQ(ClipboardText(), c.copies ? LinesFrom100To200[2] : Untouched);
+        EXPECT_EQ(ListBox_GetCurSel(List()), 2);
+    }
+
+    // The line with the focus rectangle is not copied once nothing is selected.
+    SetClipboardText(Untouched);
+    ListBox_SetCurSel(List(), -1);
+    const KeysHeld control{VK_CONTROL};
+    Deliver(List(), WM_KEYDOWN, 'C');
+    Deliver(List(), WM_KEYDOWN, VK_INSERT);
+    EXPECT_EQ(ClipboardText(), Untouched);
+}
+
+// Typed on the keyboard, as Wine takes it from the X server, with the key state it keeps.
+TEST_F(CopyTest, TypedCtrlCCopiesTheSelectedLine)
+{
+    SelectLine(L"100", L"200", 3);
+    const auto key = [this](WORD virtualKey, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = virtualKey;
+        input.ki.dwFlags = flags;
+        ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
+        Pump();
+    };
+    key(VK_CONTROL, 0);
+    key('C', 0);
+    key('C', KEYEVENTF_KEYUP);
+    key(VK_CONTROL, KEYEVENTF_KEYUP);
+    EXPECT_EQ(ClipboardText(), LinesFrom100To200[3]);
+}
+
+TEST_F(CopyTest, MenuCopiesTheLineOrEveryLine)
+{
+    static const struct {
+        const char *name;
+        Opening opening;
+        int chosen;
+        const wchar_t *end;
+        std::size_t lineCount;
+    } cases[] = {
+        {"right click, the line", Opening::RightClick, 0, L"200", 4},
+        {"right click, all", Opening::RightClick, 1, L"200", 4},
+        {"Menu key, the line", Opening::MenuKey, 0, L"200", 4},
+        {"Menu key, all", Opening::MenuKey, 1, L"200", 4},
+        {"Shift+F10, the line", Opening::ShiftF10, 0, L"200", 4},
+        {"Shift+F10, all of 1 to 5000", Opening::ShiftF10, 1, L"5000", 69},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectLine(c.end == std::wstring_view(L"200") ? L"100" : L"1", c.end, 0);
+        SetClipboardText(Untouched);
+        const std::vector<std::wstring> lines = Lines();
+        ASSERT_EQ(lines.size(), c.lineCount);
+
+        const ShownMenu shown = OpenMenu(c.opening, MenuTexts().at(c.chosen));
+
+        ASSERT_TRUE(shown.opened);
+        EXPECT_EQ(shown.texts, MenuTexts());
+        EXPECT_EQ(shown.enabled, (std::vector<bool>{true, true}));
+        EXPECT_EQ(ClipboardText(), c.chosen == 0 ? lines[0] : Joined(lines));
+        if (c.opening != Opening::RightClick) {
+            // Below the selected line, where the keyboard user looks.
+            RECT line{};
+            ListBox_GetItemRect(List(), 0, &line);
+            POINT below{line.left, line.bottom};
+            ClientToScreen(List(), &below);
+            EXPECT_EQ(shown.place.left, below.x);
+            EXPECT_EQ(shown.place.top, below.y);
+        }
+    }
+    const std::wstring all = ClipboardText();
+    EXPECT_TRUE(all.ends_with(L"\r\n 4899 =  70* 69 +  69\r\n"));
+}
+
+TEST_F(CopyTest, MenuOffersOnlyWhatThereIsToCopy)
+{
+    SetFocus(List());
+    ShownMenu shown = OpenMenu(Opening::MenuKey);
+    ASSERT_TRUE(shown.opened);
+    EXPECT_EQ(shown.enabled, (std::vector<bool>{false, false}));
+
+    SelectLine(L"100", L"200", 1);
+    ListBox_SetCurSel(List(), -1);
+    shown = OpenMenu(Opening::MenuKey, MenuTexts()[0]); // unavailable, chosen all the same
+    ASSERT_TRUE(shown.opened);
+    EXPECT_EQ(shown.enabled, (std::vector<bool>{false, true}));
+    EXPECT_EQ(ClipboardText(), Untouched);
 }
 
 } // namespace

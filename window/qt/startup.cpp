@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "mainwindow.h"
+#include "rules.h"
 
 #include "build_settings.h"
 
@@ -12,11 +13,15 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <langinfo.h>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -57,12 +62,45 @@ void HoldMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
     heldMessages.append({type, context.category, text});
 }
 
-// A plain widget is announced as a filler; this one is the program's top-level window.
+// The program's top-level window, where a plain widget would be a filler. Its children come in
+// the reading order, not in the order of drawing, which puts each label over the field it names.
+class AccessibleMainWindow : public QAccessibleWidget {
+public:
+    explicit AccessibleMainWindow(QWidget *window) : QAccessibleWidget(window, QAccessible::Window)
+    {
+    }
+    QAccessibleInterface *child(int index) const override { return inReadingOrder().value(index); }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return static_cast<int>(
+            inReadingOrder().indexOf(const_cast<QAccessibleInterface *>(child)));
+    }
+
+private:
+    QList<QAccessibleInterface *> inReadingOrder() const
+    {
+        QList<QAccessibleInterface *> children;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i)
+            children.append(QAccessibleWidget::child(i));
+        const auto order = rules::ReadingOrder();
+        // Anything that is none of the controls keeps its place after them.
+        const auto place = [&order](const QAccessibleInterface *child) {
+            const layout::Control *control =
+                child && child->object() ? rules::Named(child->object()->objectName().toStdString())
+                                         : nullptr;
+            return std::find(order.begin(), order.end(), control) - order.begin();
+        };
+        std::stable_sort(children.begin(), children.end(),
+                         [&place](const auto *a, const auto *b) { return place(a) < place(b); });
+        return children;
+    }
+};
+
 QAccessibleInterface *AccessibleWindow(const QString &className, QObject *object)
 {
     if (className == QLatin1String(MainWindow::staticMetaObject.className()) &&
         object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+        return new AccessibleMainWindow(static_cast<QWidget *>(object));
     return nullptr;
 }
 
@@ -96,9 +134,13 @@ std::optional<int> AnswerCommandLine(int argc, char *argv[])
 
 std::unique_ptr<QApplication> StartOnTheDesktop(int &argc, char *argv[])
 {
+    // The first text the window measures reads fontconfig's configuration, a third of the whole
+    // start, which needs nothing of Qt: it is read beside the application's own set-up instead.
+    std::thread fontconfig(FcInit);
     const QtMessageHandler qtHandler = qInstallMessageHandler(HoldMessage);
     auto app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(qtHandler);
+    fontconfig.join();
     for (const HeldMessage &message : std::exchange(heldMessages, {}))
         qt_message_output(message.type,
                           QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),

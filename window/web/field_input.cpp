@@ -5,11 +5,15 @@
 
 #include <emscripten/bind.h>
 
+#include <cstddef>
+#include <stdexcept>
 #include <string>
 
 using emscripten::val;
 
 namespace {
+
+constexpr std::size_t FieldCapacity = 32767;
 
 std::size_t TypingLimitOf(const val &field)
 {
@@ -38,9 +42,10 @@ void OnBeforeInput(val event)
         return;
     const val field = event["target"];
     const std::u16string inserted = InsertedBy(event);
-    const std::u16string kept = field_edit::Kept(
-        field["value"].as<std::u16string>(), field["selectionStart"].as<std::size_t>(),
-        field["selectionEnd"].as<std::size_t>(), inserted, TypingLimitOf(field));
+    const std::u16string kept =
+        field_edit::Kept(WithinCapacity(field["value"]).as<std::u16string>(),
+                         field["selectionStart"].as<std::size_t>(),
+                         field["selectionEnd"].as<std::size_t>(), inserted, TypingLimitOf(field));
     if (kept == inserted)
         return;
     event.call<void>("preventDefault");
@@ -54,7 +59,7 @@ void OnCompositionEnd(val event)
 {
     val field = event["target"];
     const std::u16string composed = event["data"].as<std::u16string>();
-    std::u16string text = field["value"].as<std::u16string>();
+    std::u16string text = WithinCapacity(field["value"]).as<std::u16string>();
     const auto end = field["selectionEnd"].as<std::size_t>();
     if (end < composed.size() || end > text.size() ||
         text.compare(end - composed.size(), composed.size(), composed) != 0)
@@ -87,6 +92,14 @@ EMSCRIPTEN_BINDINGS(field_input)
 {
     emscripten::function("fieldBeforeInput", &Guarded<OnBeforeInput>);
     emscripten::function("fieldCompositionEnd", &Guarded<OnCompositionEnd>);
+}
+
+val WithinCapacity(val text)
+{
+    if (text["length"].as<std::size_t>() > FieldCapacity)
+        throw std::length_error("a field holds at most " + std::to_string(FieldCapacity) +
+                                " characters");
+    return text;
 }
 
 void KeepWhatAFieldKeeps(val field)

@@ -6,3 +6,8 @@
 // window rule for a field keeps: the browser's own maxlength cuts inside a joined emoji and
 // turns line breaks into blanks. Texts that the program sets stay whole.
 void KeepWhatAFieldKeeps(emscripten::val field);
+
+// Returns a field's text, which only a script can make longer than a Qt line edit holds (32767
+// UTF-16 units, the unit of a page's string length); a longer one throws std::length_error
+// before it is copied into the module, whose memory a few million characters fill.
+emscripten::val WithinCapacity(emscripten::val text);

@@ -11,11 +11,40 @@
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 using emscripten::val;
 
 namespace {
+
+using PageEventHandler = void (*)(void *, emscripten::EM_VAL);
+
+// The page's events that emscripten's callbacks do not offer (copy, contextmenu, focusout),
+// handed to the handler with the event itself.
+EM_JS(void, ListenToPage,
+      (emscripten::EM_VAL target, const char *type, PageEventHandler handler, void *data), {
+          Emval.toValue(target).addEventListener(
+              UTF8ToString(type),
+              function(event) { getWasmTableEntry(handler)(data, Emval.toHandle(event)); });
+      });
+
+// A handler sees the event as a val; nothing it throws may reach the page's event loop.
+template <void (*Handle)(void *, val &)> void TakeEvent(void *window, emscripten::EM_VAL handle)
+{
+    val event = val::take_ownership(handle);
+    try {
+        Handle(window, event);
+    } catch (...) {
+        // The window goes on as before the event.
+    }
+}
+
+template <void (*Handle)(void *, val &)>
+void Listen(const val &target, const char *type, void *window)
+{
+    ListenToPage(target.as_handle(), type, &TakeEvent<Handle>, window);
+}
 
 constexpr int TwipsPerPixel = rules::TwipsPerStandardPixel;
 constexpr std::string_view FontFallbacks = "\"Liberation Serif\", \"Tinos\", serif";
@@ -212,6 +241,15 @@ void WebWindow::createControl(const layout::Control &control)
             selector);
         Listening(emscripten_set_keydown_callback(selector.c_str(), this, EM_FALSE, OnListKeyDown),
                   selector);
+        Listen<OnListContextMenu>(element, "contextmenu", this);
+        createListMenu();
+    }
+    // A text area prints only what its box shows; on paper the statement is this copy, whole.
+    if (control.kind == layout::Kind::MultiLineText) {
+        val printed = Create("div");
+        printed.set("className", std::string("printed-statement"));
+        printed.set("textContent", rules::WithLineBreaks(control.text, "\n"));
+        window_.call<void>("append", printed);
     }
     if (control.kind == layout::Kind::SingleLineText || control.kind == layout::Kind::MultiLineText)
         Listening(emscripten_set_keydown_callback(selector.c_str(), this, EM_FALSE, OnFieldKeyDown),
@@ -239,6 +277,193 @@ void WebWindow::createFailureDialog()
 
     failureDialog_.call<void>("append", caption, failureMessage_, form);
     window_.call<void>("append", failureDialog_);
+}
+
+// The list's context menu: a small menu of the page, opened by a right click, the Menu key or
+// Shift+F10 on the list. The page's copy event takes Ctrl+C and Ctrl+Insert on the list.
+void WebWindow::createListMenu()
+{
+    listMenu_ = Create("div");
+    listMenu_.set("id", listId_ + "_menu");
+    SetAttribute(listMenu_, "role", "menu");
+    listMenu_.set("hidden", true);
+    for (const copying::MenuItem &item : copying::Menu) {
+        val element = Create("div");
+        SetAttribute(element, "role", "menuitem");
+        element.set("tabIndex", -1);
+        element.set("textContent", std::string(item.text));
+        listMenu_.call<void>("append", element);
+    }
+    window_.call<void>("append", listMenu_);
+    Listen<OnMenuKeyDown>(listMenu_, "keydown", this);
+    Listen<OnMenuClick>(listMenu_, "click", this);
+    Listen<OnMenuFocusOut>(listMenu_, "focusout", this);
+    Listen<OnBeforeCopy>(document_, "beforecopy", this);
+    Listen<OnCopy>(document_, "copy", this);
+}
+
+std::vector<std::string> WebWindow::shownLines() const
+{
+    std::vector<std::string> lines;
+    const val children = list1_["children"];
+    const int count = children["length"].as<int>();
+    lines.reserve(static_cast<std::size_t>(count));
+    for (int line = 0; line < count; ++line)
+        lines.push_back(children[line]["textContent"].as<std::string>());
+    return lines;
+}
+
+// What the page's copy event copies: the menu's command while it runs, else the selected line
+// for the keys while the list has the focus. Anywhere else the browser copies its own selection.
+std::optional<copying::Command> WebWindow::copyCommand() const
+{
+    const std::optional<copying::Command> command =
+        menuCommand_ ? menuCommand_
+        : document_["activeElement"].strictlyEquals(list1_)
+            ? std::optional<copying::Command>(copying::Command::Line)
+            : std::nullopt;
+    if (!command ||
+        !copying::IsAvailable(*command, static_cast<std::size_t>(lineCount_), selectedLine_))
+        return std::nullopt;
+    return command;
+}
+
+// A page copies without a selection only when it cancels the beforecopy event.
+void WebWindow::OnBeforeCopy(void *window, val &event)
+{
+    if (static_cast<WebWindow *>(window)->copyCommand())
+        event.call<void>("preventDefault");
+}
+
+void WebWindow::OnCopy(void *window, val &event)
+{
+    const auto *self = static_cast<WebWindow *>(window);
+    const auto command = self->copyCommand();
+    if (!command)
+        return;
+    event["clipboardData"].call<void>(
+        "setData", std::string("text/plain"),
+        copying::Text(*command, self->shownLines(), self->selectedLine_, copying::LineEnd));
+    event.call<void>("preventDefault");
+}
+
+void WebWindow::OnListContextMenu(void *window, val &event)
+{
+    event.call<void>("preventDefault");
+    static_cast<WebWindow *>(window)->openListMenu(event);
+}
+
+// At the pointer for a right click; from the keyboard (no button), below the selected line, or
+// at the list's top left corner without one.
+void WebWindow::openListMenu(const val &event)
+{
+    const val origin = window_.call<val>("getBoundingClientRect");
+    double left = 0;
+    double top = 0;
+    if (event["button"].as<int>() == 2) {
+        left = event["clientX"].as<double>();
+        top = event["clientY"].as<double>();
+    } else if (selectedLine_ >= 0) {
+        const val line = list1_["children"][selectedLine_].call<val>("getBoundingClientRect");
+        left = line["left"].as<double>();
+        top = line["bottom"].as<double>();
+    } else {
+        const val list = list1_.call<val>("getBoundingClientRect");
+        left = list["left"].as<double>() + list1_["clientLeft"].as<double>();
+        top = list["top"].as<double>() + list1_["clientTop"].as<double>();
+    }
+    SetStyle(listMenu_, "left", std::to_string(left - origin["left"].as<double>()) + "px");
+    SetStyle(listMenu_, "top", std::to_string(top - origin["top"].as<double>()) + "px");
+
+    const val items = listMenu_["children"];
+    int first = -1;
+    for (std::size_t position = 0; position < copying::Menu.size(); ++position) {
+        const bool available = copying::IsAvailable(
+            copying::Menu[position].command, static_cast<std::size_t>(lineCount_), selectedLine_);
+        SetAttribute(items[position], "aria-disabled", available ? "false" : "true");
+        if (available && first < 0)
+            first = static_cast<int>(position);
+    }
+    listMenu_.set("hidden", false);
+    items[std::max(first, 0)].call<void>("focus");
+}
+
+void WebWindow::closeListMenu(bool focusTheList)
+{
+    if (listMenu_["hidden"].as<bool>())
+        return;
+    listMenu_.set("hidden", true);
+    if (focusTheList)
+        list1_.call<void>("focus");
+}
+
+// Up and down go round the items, as in a desktop menu; Home and End go to the first and last.
+void WebWindow::moveMenuFocus(const std::string &key)
+{
+    const val items = listMenu_["children"];
+    const int count = items["length"].as<int>();
+    int at = 0;
+    for (int item = 0; item < count; ++item)
+        if (items[item].strictlyEquals(document_["activeElement"]))
+            at = item;
+    if (key == "ArrowDown")
+        at = (at + 1) % count;
+    else if (key == "ArrowUp")
+        at = (at + count - 1) % count;
+    else if (key == "Home")
+        at = 0;
+    else if (key == "End")
+        at = count - 1;
+    items[at].call<void>("focus");
+}
+
+void WebWindow::chooseMenuItem(const val &item)
+{
+    const val items = listMenu_["children"];
+    for (std::size_t position = 0; position < copying::Menu.size(); ++position) {
+        if (!items[position].strictlyEquals(item))
+            continue;
+        if (item.call<std::string>("getAttribute", std::string("aria-disabled")) == "true")
+            return;
+        // Through the page's copy event, as the keys: a command the user chose needs no
+        // permission to write the clipboard.
+        menuCommand_ = copying::Menu[position].command;
+        document_.call<bool>("execCommand", std::string("copy"));
+        menuCommand_.reset();
+        closeListMenu(true);
+        return;
+    }
+}
+
+void WebWindow::OnMenuKeyDown(void *window, val &event)
+{
+    auto *self = static_cast<WebWindow *>(window);
+    const std::string key = event["key"].as<std::string>();
+    if (key == "Escape" || key == "Tab")
+        self->closeListMenu(true);
+    else if (key == "Enter" || key == " ")
+        self->chooseMenuItem(event["target"]);
+    else if (key == "ArrowDown" || key == "ArrowUp" || key == "Home" || key == "End")
+        self->moveMenuFocus(key);
+    else
+        return;
+    // Handled here, Enter presses no button and Escape closes nothing else.
+    event.call<void>("preventDefault");
+    event.call<void>("stopPropagation");
+}
+
+void WebWindow::OnMenuClick(void *window, val &event)
+{
+    static_cast<WebWindow *>(window)->chooseMenuItem(event["target"]);
+}
+
+// A click elsewhere or another window taking the focus closes the menu, as on the desktop.
+void WebWindow::OnMenuFocusOut(void *window, val &event)
+{
+    auto *self = static_cast<WebWindow *>(window);
+    const val next = event["relatedTarget"];
+    if (next.isNull() || !self->listMenu_.call<bool>("contains", next))
+        self->closeListMenu(false);
 }
 
 // A polite live region, in the page from the start: screen readers watch only regions that
@@ -369,9 +594,10 @@ EM_BOOL WebWindow::OnListMouseDown(int, const EmscriptenMouseEvent *event, void 
 
 std::string WebWindow::Text(int text2Index) const
 {
-    std::string text;
-    InThePage([&] { text = text2_.at(text2Index)["value"].as<std::string>(); });
-    return text;
+    val value = val::undefined();
+    InThePage([&] { value = text2_.at(text2Index)["value"]; });
+    // A press on a text no field holds fails as any other failed press does.
+    return WithinCapacity(value).as<std::string>();
 }
 
 void WebWindow::SetText(int text2Index, const std::string &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls.h"
+#include "copying.h"
 #include "layout.h"
 #include "torvane.h"
 
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,17 +31,30 @@ private:
 
     void createControl(const layout::Control &control);
     void createFailureDialog();
+    void createListMenu();
     void createAnnouncer();
     void announce(const std::string &text);
     void pressButton(std::int16_t index);
     void selectLine(int line, bool scrollToIt = true);
     bool moveSelection(const std::string &key);
     bool pressOnEnter(const std::string &key);
+    void openListMenu(const emscripten::val &event);
+    void closeListMenu(bool focusTheList);
+    void moveMenuFocus(const std::string &key);
+    void chooseMenuItem(const emscripten::val &item);
+    std::optional<copying::Command> copyCommand() const;
+    std::vector<std::string> shownLines() const;
 
     static EM_BOOL OnButtonClick(int, const EmscriptenMouseEvent *, void *button);
     static EM_BOOL OnListMouseDown(int, const EmscriptenMouseEvent *event, void *window);
     static EM_BOOL OnListKeyDown(int, const EmscriptenKeyboardEvent *event, void *window);
     static EM_BOOL OnFieldKeyDown(int, const EmscriptenKeyboardEvent *event, void *window);
+    static void OnBeforeCopy(void *window, emscripten::val &event);
+    static void OnCopy(void *window, emscripten::val &event);
+    static void OnListContextMenu(void *window, emscripten::val &event);
+    static void OnMenuKeyDown(void *window, emscripten::val &event);
+    static void OnMenuClick(void *window, emscripten::val &event);
+    static void OnMenuFocusOut(void *window, emscripten::val &event);
 
     std::string Text(int text2Index) const override;
     void SetText(int text2Index, const std::string &text) override;
@@ -61,9 +76,11 @@ private:
     std::string listId_;
     emscripten::val failureDialog_ = emscripten::val::undefined();
     emscripten::val failureMessage_ = emscripten::val::undefined();
+    emscripten::val listMenu_ = emscripten::val::undefined(); // its items in copying::Menu's order
     emscripten::val announcer_ = emscripten::val::undefined();
     std::array<Button, layout::ButtonCount> buttons_{};
     int lineCount_ = 0;
     int selectedLine_ = -1;
+    std::optional<copying::Command> menuCommand_; // while a menu item copies
     Torvane form_{*this};
 };

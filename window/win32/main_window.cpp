@@ -2,6 +2,7 @@
 
 #include "accessible_name.h"
 #include "announcement.h"
+#include "clipboard.h"
 #include "field_input.h"
 #include "press.h"
 #include "resource_ids.h"
@@ -23,6 +24,8 @@ constexpr DWORD WindowStyle =
 constexpr DWORD WindowExStyle = 0;
 // Above IDOK and IDCANCEL, which IsDialogMessage sends for Enter and Escape.
 constexpr int FirstControlId = 100;
+// The list's context menu, in copying::Menu's order; above every control's id.
+constexpr int FirstCopyCommandId = 1000;
 // WM_GETDPISCALEDSIZE, which Windows 10 1703 and later send; the headers for Windows 7 leave it
 // out.
 constexpr UINT GetDpiScaledSizeMessage = 0x02E4;
@@ -92,6 +95,40 @@ HFONT CreateWindowFont(UINT dpi)
                        font.weight, FALSE, FALSE, FALSE, static_cast<DWORD>(font.characterSet),
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, Widen(font.face).c_str());
+}
+
+int CopyCommandId(copying::Command command)
+{
+    for (std::size_t position = 0; position < copying::Menu.size(); ++position)
+        if (copying::Menu[position].command == command)
+            return FirstCopyCommandId + static_cast<int>(position);
+    return 0;
+}
+
+std::optional<copying::Command> CopyCommandOfId(int id)
+{
+    const int position = id - FirstCopyCommandId;
+    if (position < 0 || position >= static_cast<int>(copying::Menu.size()))
+        return std::nullopt;
+    return copying::Menu[static_cast<std::size_t>(position)].command;
+}
+
+bool KeyHeld(int key)
+{
+    return GetKeyState(key) < 0;
+}
+
+// Ctrl+C and Ctrl+Insert, as in an edit control; with Shift or Alt they are other keys.
+bool IsCopyKey(WPARAM key)
+{
+    return (key == 'C' || key == VK_INSERT) && KeyHeld(VK_CONTROL) && !KeyHeld(VK_SHIFT) &&
+           !KeyHeld(VK_MENU);
+}
+
+// The Menu key, and Shift+F10 as on every Windows control.
+bool IsMenuKey(WPARAM key)
+{
+    return key == VK_APPS || (key == VK_F10 && KeyHeld(VK_SHIFT));
 }
 
 std::size_t PositionOf(const layout::Control &control)
@@ -251,8 +288,8 @@ LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM w
     return result;
 }
 
-// Every control passes through here first, to answer for its accessible name and, on a
-// button, to make the second click of a double click a press of its own.
+// Every control passes through here first, to answer for its accessible name, on a button, to
+// make the second click of a double click a press of its own, and on the list, for the copy keys.
 LRESULT CALLBACK MainWindow::ControlProcedure(HWND control, UINT message, WPARAM wParam,
                                               LPARAM lParam, UINT_PTR, DWORD_PTR tableRow)
 {
@@ -261,6 +298,25 @@ LRESULT CALLBACK MainWindow::ControlProcedure(HWND control, UINT message, WPARAM
     case WM_LBUTTONDBLCLK:
         if (row.kind == layout::Kind::PushButton)
             message = WM_LBUTTONDOWN; // pushed, and pressed on release, as the first click
+        break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (row.kind == layout::Kind::List && IsCopyKey(wParam)) {
+            FORWARD_WM_COMMAND(GetAncestor(control, GA_PARENT),
+                               CopyCommandId(copying::Command::Line), nullptr, 0, SendMessageW);
+            return 0;
+        }
+        if (row.kind == layout::Kind::List && IsMenuKey(wParam)) {
+            FORWARD_WM_CONTEXTMENU(GetAncestor(control, GA_PARENT), control, -1, -1, SendMessageW);
+            return 0;
+        }
+        break;
+    // Windows would take the release of the keys that opened the menu for a second opening, or
+    // F10's for the system menu.
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        if (row.kind == layout::Kind::List && IsMenuKey(wParam))
+            return 0;
         break;
     case WM_GETOBJECT:
         if (static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT) &&
@@ -307,6 +363,11 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SETTINGCHANGE:
         OnSettingChange(static_cast<UINT>(wParam));
+        break;
+    // Windows' own handling passes it on to the parent window, of which there is none.
+    case WM_CONTEXTMENU:
+        if (OnContextMenu(reinterpret_cast<HWND>(wParam), lParam))
+            return 0;
         break;
     }
     return DefWindowProcW(window_, message, wParam, lParam);
@@ -429,6 +490,10 @@ std::optional<std::size_t> MainWindow::PositionOfId(int id) const
 
 void MainWindow::OnCommand(HWND, int id, HWND, UINT notification)
 {
+    if (const auto command = CopyCommandOfId(id)) {
+        Copy(*command);
+        return;
+    }
     const auto position = PositionOfId(id);
     if (!position)
         return;
@@ -485,6 +550,72 @@ std::string_view MainWindow::Press(std::int16_t command1Index)
         RedrawHeld &operator=(const RedrawHeld &) = delete;
     } held(ControlWindow(layout::Find("List1", 0)));
     return PressCommand1(form_, command1Index);
+}
+
+// The list's menu, from a right click, the Menu key or Shift+F10; the chosen command arrives as
+// WM_COMMAND.
+bool MainWindow::OnContextMenu(HWND target, LPARAM position)
+{
+    const HWND list = ControlWindow(layout::Find("List1", 0));
+    if (target != list)
+        return false;
+    const HMENU menu = CreatePopupMenu();
+    if (!menu)
+        return true;
+    const int selected = ListBox_GetCurSel(list);
+    const auto lineCount = static_cast<std::size_t>(std::max(ListBox_GetCount(list), 0));
+    for (const copying::MenuItem &item : copying::Menu) {
+        const UINT state =
+            copying::IsAvailable(item.command, lineCount, selected) ? MF_ENABLED : MF_GRAYED;
+        AppendMenuW(menu, MF_STRING | state, static_cast<UINT_PTR>(CopyCommandId(item.command)),
+                    Widen(item.text).c_str());
+    }
+    const POINT at = MenuPosition(position);
+    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, window_,
+                   nullptr);
+    DestroyMenu(menu);
+    return true;
+}
+
+// Opened from the keyboard (no position), the menu stands below the selected line, or at the
+// list's top left corner when no line is selected.
+POINT MainWindow::MenuPosition(LPARAM position) const
+{
+    const POINT pointed{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
+    if (pointed.x != -1 || pointed.y != -1)
+        return pointed;
+    const HWND list = ControlWindow(layout::Find("List1", 0));
+    RECT line{};
+    const int selected = ListBox_GetCurSel(list);
+    POINT at{0, 0};
+    if (selected >= 0 && ListBox_GetItemRect(list, selected, &line) != LB_ERR)
+        at = {line.left, line.bottom};
+    ClientToScreen(list, &at);
+    return at;
+}
+
+void MainWindow::Copy(copying::Command command) const
+{
+    const HWND list = ControlWindow(layout::Find("List1", 0));
+    const std::vector<std::string> lines = ShownLines();
+    const int selected = ListBox_GetCurSel(list);
+    if (!copying::IsAvailable(command, lines.size(), selected))
+        return;
+    const std::string text = copying::Text(command, lines, selected, copying::WindowsLineEnd);
+    if (!PutOnClipboard(window_, Widen(text)))
+        MessageBeep(MB_ICONWARNING);
+}
+
+std::vector<std::string> MainWindow::ShownLines() const
+{
+    const HWND list = ControlWindow(layout::Find("List1", 0));
+    std::vector<std::string> lines;
+    for (int line = 0; line < ListBox_GetCount(list); ++line) {
+        std::wstring text(static_cast<std::size_t>(ListBox_GetTextLen(list, line)) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(ListBox_GetText(list, line, text.data())));
+        lines.push_back(Narrow(text));
+    }
+    return lines;
 }
 
 void MainWindow::OnDrawItem(HWND, const DRAWITEMSTRUCT *item)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls.h"
+#include "copying.h"
 #include "dpi.h"
 #include "layout.h"
 #include "torvane.h"
@@ -16,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 // The main window on standard Win32 controls, created from the layout table at the window's
 // DPI. It owns the form Torvane and gives it the control operations.
@@ -86,6 +88,7 @@ private:
 
     BOOL OnCreate(HWND window, LPCREATESTRUCTW create);
     void OnCommand(HWND window, int id, HWND control, UINT notification);
+    bool OnContextMenu(HWND target, LPARAM position);
     void OnDrawItem(HWND window, const DRAWITEMSTRUCT *item);
     HBRUSH OnCtlColorStatic(HWND window, HDC dc, HWND control, int type);
     BOOL OnEraseBkgnd(HWND window, HDC dc);
@@ -115,6 +118,9 @@ private:
     std::optional<std::size_t> PositionOfId(int id) const;
     HWND Field(int text2Index) const;
     void ReportError(std::string_view message) noexcept;
+    POINT MenuPosition(LPARAM position) const;
+    void Copy(copying::Command command) const;
+    std::vector<std::string> ShownLines() const;
 
     HINSTANCE instance_;
     Seams seams_;
