@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontInfo>
+#include <QIcon>
 #include <QImage>
 #include <QMap>
 #include <QPlainTextEdit>
@@ -146,10 +147,18 @@ void LookTest::captionIconAndNamesAreSet()
     WindowDriver driver;
     QCOMPARE(driver.window->windowTitle(),
              QStringLiteral(TORVANE_PUBLISHER_URL " " TORVANE_CAPTION));
-    // Sharp at twice the size too: a desktop asks for each of these.
-    for (int size : {TORVANE_THEME_ICON_SIZES})
-        QVERIFY2(driver.window->windowIcon().availableSizes().contains(QSize(size, size)),
+    // Sharp at twice the size too: a desktop asks for each of these. Each is the very picture of
+    // its PNG file, which the build turns into the pixels the program carries.
+    const QIcon icon = driver.window->windowIcon();
+    for (int size : {TORVANE_THEME_ICON_SIZES}) {
+        QVERIFY2(icon.availableSizes().contains(QSize(size, size)),
                  qPrintable(QString::number(size)));
+        const QImage picture =
+            QImage(QStringLiteral(TORVANE_SOURCE_DIR "/resources/icons/torvane-%1.png").arg(size))
+                .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32),
+                 picture);
+    }
 
     // A screen reader meets every control by its name, in reading order: each field by the
     // label just before it.
@@ -274,5 +283,5 @@ void LookTest::desktopFindsTheLauncher()
                               .arg(QGuiApplication::desktopFileName())));
 }
 
-QTEST_MAIN(LookTest)
+TORVANE_TEST_MAIN(LookTest)
 #include "look_test.moc"

@@ -9,8 +9,6 @@
 #include "typinglimit.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,11 +18,13 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResource>
 #include <QScrollBar>
 #include <QStyleOptionButton>
 
 #include <algorithm>
-#include <future>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -70,26 +70,30 @@ QString ButtonStyle(layout::Rgb rgb)
              Colour(rules::TextOnFill).name());
 }
 
-// The window icon's pictures in every size the program carries, icons/<name>-<size>.png. They are
-// read as the PNG files they are: left to guess, Qt would load every image format plugin to ask.
-QList<QImage> IconPictures()
+// The window icon in every size the program carries, from icons/<name>.argb32: one picture after
+// another as its width, its height and its pixels, the form X11 takes for a window icon, which the
+// build made from the PNG pictures. Decoding those at start cost about as much as building the
+// controls.
+QIcon WindowIcon()
 {
-    QList<QImage> pictures;
-    const QString name = FromUtf8(layout::MainWindow.iconName);
-    const QDir icons(QStringLiteral(":/icons"), name + QStringLiteral("-*.png"));
-    for (const QString &file : icons.entryList()) {
-        QImageReader png(icons.filePath(file), "png");
-        png.setAutoDetectImageFormat(false);
-        pictures.append(png.read());
-    }
-    return pictures;
-}
-
-QIcon IconOf(const QList<QImage> &pictures)
-{
+    const QResource file(QStringLiteral(":/icons/") + FromUtf8(layout::MainWindow.iconName) +
+                         QStringLiteral(".argb32"));
+    const QByteArray pictures = file.uncompressedData();
     QIcon icon;
-    for (const QImage &picture : pictures)
-        icon.addPixmap(QPixmap::fromImage(picture));
+    for (qsizetype at = 0; pictures.size() - at >= qsizetype(2 * sizeof(std::uint32_t));) {
+        std::uint32_t size[2];
+        std::memcpy(size, pictures.constData() + at, sizeof size);
+        at += sizeof size;
+        const qsizetype bytes = qsizetype(size[0]) * size[1] * 4;
+        if (bytes > pictures.size() - at)
+            break;
+        QImage picture(static_cast<int>(size[0]), static_cast<int>(size[1]), QImage::Format_ARGB32);
+        std::memcpy(picture.bits(), pictures.constData() + at, bytes);
+        at += bytes;
+        // Kept unpremultiplied: these are the very pixels X11 takes, which a conversion to
+        // premultiplied alpha and back would only round.
+        icon.addPixmap(QPixmap::fromImage(std::move(picture), Qt::NoFormatConversion));
+    }
     return icon;
 }
 
@@ -143,10 +147,6 @@ int LineRoom(const QListWidget *list)
 
 MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
 {
-    // Decoding the icon's pictures costs about as much as building the controls without their
-    // fonts: it runs beside them, on a thread of its own where one can be had.
-    std::future<QList<QImage>> iconPictures =
-        std::async(std::launch::async | std::launch::deferred, IconPictures);
     setWindowTitle(FromUtf8(layout::MainWindow.caption));
     setFont(WindowFont());
     setFixedSize(Pixels(layout::MainWindow.clientWidth), Pixels(layout::MainWindow.clientHeight));
@@ -163,7 +163,7 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
     orderFocus();
     markTheButtonEnterPresses();
     form_.Form_Load();
-    setWindowIcon(IconOf(iconPictures.get()));
+    setWindowIcon(WindowIcon());
 }
 
 // Closing the window moves the focus, and QWidget's destructor closes it: the focus change must

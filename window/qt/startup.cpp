@@ -13,12 +13,15 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <langinfo.h>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -131,9 +134,13 @@ std::optional<int> AnswerCommandLine(int argc, char *argv[])
 
 std::unique_ptr<QApplication> StartOnTheDesktop(int &argc, char *argv[])
 {
+    // The first text the window measures reads fontconfig's configuration, a third of the whole
+    // start, which needs nothing of Qt: it is read beside the application's own set-up instead.
+    std::thread fontconfig(FcInit);
     const QtMessageHandler qtHandler = qInstallMessageHandler(HoldMessage);
     auto app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(qtHandler);
+    fontconfig.join();
     for (const HeldMessage &message : std::exchange(heldMessages, {}))
         qt_message_output(message.type,
                           QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
