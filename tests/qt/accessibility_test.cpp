@@ -212,5 +212,5 @@ void AccessibilityTest::fieldTextIsOneRunOfAttributes()
     QTRY_COMPARE(driver.field(field)->text(), QStringLiteral("1234"));
 }
 
-QTEST_MAIN(AccessibilityTest)
+TORVANE_TEST_MAIN(AccessibilityTest)
 #include "accessibility_test.moc"
