@@ -207,5 +207,5 @@ void AccessibilityTest::fieldTextIsOneRunOfAttributes()
     QVERIFY(accessible->state().editable);
 }
 
-QTEST_MAIN(AccessibilityTest)
+TORVANE_TEST_MAIN(AccessibilityTest)
 #include "accessibility_test.moc"

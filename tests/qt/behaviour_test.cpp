@@ -185,5 +185,5 @@ void BehaviourTest::aLineAddedOutsideAPressIsShownAtOnce()
     QCOMPARE(driver.lines(), LinesFrom100To200);
 }
 
-QTEST_MAIN(BehaviourTest)
+TORVANE_TEST_MAIN(BehaviourTest)
 #include "behaviour_test.moc"

@@ -232,5 +232,5 @@ void CaseTest::windowShowsEveryCase()
     QVERIFY2(differences.empty(), report.c_str());
 }
 
-QTEST_MAIN(CaseTest)
+TORVANE_TEST_MAIN(CaseTest)
 #include "case_test.moc"

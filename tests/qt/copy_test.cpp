@@ -214,5 +214,5 @@ void CopyTest::menuOffersOnlyWhatThereIsToCopy()
     menu->close();
 }
 
-QTEST_MAIN(CopyTest)
+TORVANE_TEST_MAIN(CopyTest)
 #include "copy_test.moc"

@@ -81,5 +81,5 @@ void FallbackFontTest::widestResultLinesAreWhole()
     }
 }
 
-QTEST_MAIN(FallbackFontTest)
+TORVANE_TEST_MAIN(FallbackFontTest)
 #include "fallback_font_test.moc"

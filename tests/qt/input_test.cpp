@@ -191,8 +191,6 @@ void InputTest::windowCannotBeResized()
 void InputTest::focusStartsOnStatementAndTabFollowsTheLayout()
 {
     WindowDriver driver;
-    if (!DisplayWithoutSeat())
-        QVERIFY(QTest::qWaitForWindowActive(driver.window.get()));
     QStringList visited;
     for (int step = 0; step < 8; ++step) {
         QWidget *focus = driver.window->focusWidget();
@@ -204,5 +202,5 @@ void InputTest::focusStartsOnStatementAndTabFollowsTheLayout()
                                    "Text2_1", "Text2_2", "Text1_0"}));
 }
 
-QTEST_MAIN(InputTest)
+TORVANE_TEST_MAIN(InputTest)
 #include "input_test.moc"

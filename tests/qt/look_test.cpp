@@ -283,5 +283,5 @@ void LookTest::desktopFindsTheLauncher()
                               .arg(QGuiApplication::desktopFileName())));
 }
 
-QTEST_MAIN(LookTest)
+TORVANE_TEST_MAIN(LookTest)
 #include "look_test.moc"

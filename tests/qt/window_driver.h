@@ -2,6 +2,7 @@
 
 #include "mainwindow.h"
 #include "startup.h"
+#include "test_main.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -64,6 +65,10 @@ struct WindowDriver {
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // Exposure and activation come as separate events, the latter later under load: until
+        // it comes, setFocus() sends no focus-in and the window looks and speaks as if unfocused.
+        if (!DisplayWithoutSeat())
+            QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
 
     template <typename Widget = QWidget> Widget *control(const char *objectName) const
