@@ -373,7 +373,7 @@ void MainWindow::SetLocked(int text2Index, bool locked)
 void MainWindow::Clear()
 {
     heldLines_.clear();
-    list1_->clear();
+    list1_->removeLines();
 }
 
 void MainWindow::AddItem(const std::string &line)

@@ -30,6 +30,19 @@ void ResultList::makeFirstLineCurrent()
     viewport()->update();
 }
 
+void ResultList::removeLines()
+{
+    // Told of the deselection, the list view works out where the selected line stands, to
+    // repaint it and for screen readers, and so lays out every line first, also those of a press
+    // not yet drawn. The whole list is repainted as its lines go, and outside the focus screen
+    // readers were not told of the selection either (makeFirstLineCurrent).
+    if (!hasFocus()) {
+        const QSignalBlocker quiet(selectionModel());
+        selectionModel()->clear();
+    }
+    clear();
+}
+
 void ResultList::focusInEvent(QFocusEvent *event)
 {
     QListWidget::focusInEvent(event);
