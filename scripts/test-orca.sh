@@ -54,10 +54,11 @@ spoken() {
 }
 
 heard=0 # phrases already checked
-# expect_speech WHAT PHRASE: waits until Orca speaks PHRASE, exactly, after what was checked.
+# expect_speech WHAT PHRASE: waits until Orca speaks PHRASE, exactly, after what was checked;
+# 20 s at most, for a slow machine's first start of Orca.
 expect_speech() {
     local what=$1 phrase=$2 line
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         line=$(spoken | tail -n +$((heard + 1)) | grep -n -x -F -- "$phrase" | head -n 1 |
             cut -d: -f1) || true
         if [ -n "$line" ]; then

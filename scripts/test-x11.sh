@@ -2,7 +2,8 @@
 # Runs the Qt window's tests (ctest's label x11) on an X server of their own, then starts the
 # program there and checks what a window manager and a dock read: the window class that the desktop entry's
 # StartupWMClass names, equal minimum and maximum sizes and no maximising, the icon sizes, and,
-# started without any locale, the legacy window name that tools search by.
+# started without any locale, the legacy window name that tools search by, and what the list's
+# menu, opened by the Menu key, puts on the clipboard.
 #   scripts/test-x11.sh [BUILD]      BUILD: a tree of the native preset (build/), built when
 #                                    it is the default one
 set -euo pipefail
@@ -84,3 +85,32 @@ for _ in $(seq 20); do
 done
 [ "$start" = "2,5" ] || fail "under LANG=bg_BG the start 2.5 came back as \"$start\", not 2,5"
 echo "Under LANG=bg_BG: the start 2.5 is written back as $start"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+
+# The list's menu opened by the Menu key as X11 delivers it, and «Копирай всички» chosen by the
+# keyboard: another X client reads every line, each ended by LF.
+"$build/window/qt/torvane" &
+program_pid=$!
+stop_on_exit $program_pid
+window=$(timeout 20 xdotool search --sync --pid "$program_pid" --name "$TORVANE_CAPTION")
+xdotool mousemove --window "$window" 420 53 click 1 type 1
+xdotool key Tab type 5000
+xdotool key Return
+xdotool mousemove --window "$window" 60 48 click 1
+xdotool key Menu
+sleep 0.5
+xdotool key Down Down Return
+clipboard() { timeout 2 xclip -o -selection clipboard 2>/dev/null || true; }
+lines=0
+for _ in $(seq 20); do
+    lines=$(clipboard | wc -l)
+    [ "$lines" = 69 ] && break
+    sleep 0.1
+done
+last=$(clipboard | tail -n 1)
+end=$(clipboard | tail -c 1 | od -An -c)
+# wc counts line ends: 69 of them, the last one after the last line too.
+[ "$lines" = 69 ] && [ "$last" = " 4899 =  70* 69 +  69" ] && [ "$end" = "  \n" ] ||
+    fail "the list's menu copied $lines line ends of 1 to 5000, the last line \"$last\""
+echo "On X11: the list's menu copies the $lines lines of 1 to 5000, the last \"$last\""

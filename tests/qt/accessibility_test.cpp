@@ -205,6 +205,11 @@ void AccessibilityTest::fieldTextIsOneRunOfAttributes()
     textOf->selection(0, &start, &end);
     QCOMPARE(textOf->text(start, end), text);
     QVERIFY(accessible->state().editable);
+
+    // What a screen reader's user sets goes through the typing limit, as a paste does: what
+    // fits follows once the event loop runs.
+    accessible->setText(QAccessible::Value, QStringLiteral("123456"));
+    QTRY_COMPARE(driver.field(field)->text(), QStringLiteral("1234"));
 }
 
 TORVANE_TEST_MAIN(AccessibilityTest)

@@ -41,6 +41,13 @@ public:
             return edit()->text();
         return QAccessibleWidget::text(type);
     }
+    void setText(QAccessible::Text type, const QString &text) override
+    {
+        if (type == QAccessible::Value)
+            replaceText(0, characterCount(), text);
+        else
+            QAccessibleWidget::setText(type, text);
+    }
 
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override
     {

@@ -136,6 +136,9 @@ std::unique_ptr<QApplication> StartOnTheDesktop(int &argc, char *argv[])
 {
     // The first text the window measures reads fontconfig's configuration, a third of the whole
     // start, which needs nothing of Qt: it is read beside the application's own set-up instead.
+    // QApplication sets the locale from the environment as it starts; set here first, the locale
+    // cannot change under fontconfig while it reads the numbers of its configuration.
+    std::setlocale(LC_ALL, "");
     std::thread fontconfig(FcInit);
     const QtMessageHandler qtHandler = qInstallMessageHandler(HoldMessage);
     auto app = std::make_unique<QApplication>(argc, argv);

@@ -317,12 +317,10 @@ std::vector<std::string> WebWindow::shownLines() const
 // for the keys while the list has the focus. Anywhere else the browser copies its own selection.
 std::optional<copying::Command> WebWindow::copyCommand() const
 {
-    const std::optional<copying::Command> command =
-        menuCommand_ ? menuCommand_
-        : document_["activeElement"].strictlyEquals(list1_)
-            ? std::optional<copying::Command>(copying::Command::Line)
-            : std::nullopt;
-    if (!command ||
+    std::optional<copying::Command> command = menuCommand_;
+    if (!command && document_["activeElement"].strictlyEquals(list1_))
+        command = copying::Command::Line;
+    if (command &&
         !copying::IsAvailable(*command, static_cast<std::size_t>(lineCount_), selectedLine_))
         return std::nullopt;
     return command;
