@@ -18,7 +18,8 @@ public:
     // After a press: the first line becomes the current and selected one, which a screen reader
     // reads as the focus enters the list.
     void makeFirstLineCurrent();
-    // Every line goes, as clear() does, without finding where the selected line stands.
+    // Every line goes, as clear() does; outside the focus without the list view finding where the
+    // selected line stood.
     void removeLines();
 
 protected:
