@@ -162,6 +162,78 @@ test("a new build with the old one's file times and sizes is in use by the secon
          }
      });
 
+// Makes the copy in `dir` a build of the earlier kind: its worker (tests/web/earlier-sw.js.in, as
+// released) keeps the files in one cache per build, shared by all folders, and takes over at once;
+// its page registers the worker and nothing more. Its style sheet differs from this build's.
+function earlierBuild(dir) {
+    const start = path.join(dir, "start.js");
+    const page = readFileSync(start, "utf8");
+    const silent = page.replace('worker.postMessage("take over");', "{}")
+                       .replace('registration.active?.postMessage("check for update");', "");
+    assert.equal(silent.split("postMessage").length, 1, "start.js still sends messages");
+    writeFileSync(start, silent);
+    const sheet = path.join(dir, "style.css");
+    writeFileSync(sheet, readFileSync(sheet, "latin1").replace(/^\/\* ./, "/* E"), "latin1");
+    const kept = ["./", "index.html", "style.css", "torvane.js", "torvane.wasm",
+                  "manifest.webmanifest", "icons/torvane-32.png"];
+    const template = readFileSync(new URL("earlier-sw.js.in", import.meta.url), "utf8");
+    writeFileSync(path.join(dir, "sw.js"),
+                  template.replace("@VERSION@-@DIGEST@", "1.00-eeeeeeeeeeee")
+                      .replace("@KEPT_URLS@", kept.map((url) => JSON.stringify(url)).join(", ")));
+}
+
+// Until the page is its worker's and the earlier kind's cache holds it.
+const keptByEarlierKind = (page) => page.waitForFunction(async () =>
+    navigator.serviceWorker.controller !== null &&
+    (await caches.match(location.href, {cacheName: "torvane-1.00-eeeeeeeeeeee"})) !== undefined,
+    {polling: 100, timeout: 15000});
+
+test("a new build over one of the earlier kind is in use by the second reload, and the other " +
+     "folder's copy of the earlier kind still works offline", async () => {
+    const root = webRoot("torvane", "other");
+    for (const folder of ["torvane", "other"])
+        earlierBuild(path.join(root, folder));
+    const server = await staticServer(root);
+    const context = await chromium.browser.createBrowserContext();
+    try {
+        const pages = {};
+        for (const folder of ["torvane", "other"]) {
+            pages[folder] = await openPage(context, `${server.url}${folder}/`);
+            await pages[folder].waitForSelector("#Text2_2");
+            await keptByEarlierKind(pages[folder]);
+        }
+
+        cpSync(siteDir, path.join(root, "torvane"), {recursive: true});
+        const build = readFileSync(path.join(siteDir, "sw.js"), "utf8").match(/1\.00-[0-9a-f]{12}/)[0];
+        const page = pages.torvane;
+        await page.bringToFront();
+        await page.reload({waitUntil: "load"});
+        await page.waitForSelector("#Text2_2");
+        await keptBuild(page, build);
+        await page.reload({waitUntil: "load"});
+        await windowWorks(page);
+        assert.equal(await servedSheet(page), readFileSync(path.join(siteDir, "style.css"), "latin1"));
+        // The shared cache keeps only the other folder's files.
+        const left = await page.evaluate(async () => {
+            const names = (await caches.keys()).filter((name) => name.startsWith("torvane-"));
+            const urls = [];
+            for (const name of names)
+                urls.push(...(await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname));
+            return urls.sort();
+        });
+        assert.ok(left.length > 0 && left.every((url) => url.startsWith("/other/")), left.join(" "));
+
+        await server.stop();
+        await pages.other.bringToFront();
+        await pages.other.reload({waitUntil: "load"});
+        await windowWorks(pages.other);
+        assert.match(await servedSheet(pages.other), /^\/\* E/);
+    } finally {
+        await context.close();
+        await server.stop();
+    }
+});
+
 test("without the manifest the site still works offline", async () => {
     const root = webRoot("torvane");
     rmSync(path.join(root, "torvane/manifest.webmanifest"));
