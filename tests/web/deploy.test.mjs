@@ -84,6 +84,13 @@ const keptBuild = (page, build) => page.waitForFunction(async (build) => {
            (!build || holding[0].endsWith(` ${build}`));
 }, {polling: 100, timeout: 15000}, build);
 
+// With the server gone, the page reloads from its worker alone and its window still works.
+const worksOffline = async (page, server) => {
+    await server.stop();
+    await page.reload({waitUntil: "load"});
+    await windowWorks(page);
+};
+
 const servedSheet = (page) => page.evaluate(() => fetch("style.css").then((r) => r.text()));
 
 test("a first visit fetches every file once, and the folder then works offline", async () => {
@@ -97,9 +104,7 @@ test("a first visit fetches every file once, and the folder then works offline",
         const paths = server.log.map((entry) => entry.path);
         assert.deepEqual(paths.filter((p, k) => paths.indexOf(p) !== k), [], paths.join(" "));
 
-        await server.stop();
-        await page.reload({waitUntil: "load"});
-        await windowWorks(page);
+        await worksOffline(page, server);
     } finally {
         await context.close();
         await server.stop();
@@ -243,9 +248,7 @@ test("without the manifest the site still works offline", async () => {
         const page = await openPage(context, `${server.url}torvane/`);
         await page.waitForSelector("#Text2_2");
         await keptBuild(page);
-        await server.stop();
-        await page.reload({waitUntil: "load"});
-        await windowWorks(page);
+        await worksOffline(page, server);
     } finally {
         await context.close();
         await server.stop();

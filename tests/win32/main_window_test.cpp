@@ -1063,19 +1063,22 @@ IconPicture PictureOf(HICON icon)
     return picture;
 }
 
+// The window's two icons, with the system metrics that give their sizes.
+struct WindowIcon {
+    const char *which;
+    WPARAM type;
+    int width;
+    int height;
+};
+constexpr WindowIcon WindowIcons[] = {
+    {"small", ICON_SMALL, SM_CXSMICON, SM_CYSMICON},
+    {"big", ICON_BIG, SM_CXICON, SM_CYICON},
+};
+
 TEST_F(MainWindowTest, IconsAreDrawnForTheWindowDpi)
 {
     const auto check = [this](UINT dpi) {
-        static const struct {
-            const char *which;
-            WPARAM type;
-            int width;
-            int height;
-        } icons[] = {
-            {"small", ICON_SMALL, SM_CXSMICON, SM_CYSMICON},
-            {"big", ICON_BIG, SM_CXICON, SM_CYICON},
-        };
-        for (const auto &icon : icons) {
+        for (const WindowIcon &icon : WindowIcons) {
             SCOPED_TRACE(icon.which);
             const IconPicture picture = PictureOf(
                 reinterpret_cast<HICON>(SendMessageW(window.Handle(), WM_GETICON, icon.type, 0)));
@@ -1502,16 +1505,7 @@ TEST_F(MainWindowWithoutPerWindowDpi, LaysOutAtTheScreenDpi)
     EXPECT_EQ(placed.right - placed.left, frame.right - frame.left);
     EXPECT_EQ(placed.bottom - placed.top, frame.bottom - frame.top);
 
-    static const struct {
-        const char *which;
-        WPARAM type;
-        int width;
-        int height;
-    } icons[] = {
-        {"small", ICON_SMALL, SM_CXSMICON, SM_CYSMICON},
-        {"big", ICON_BIG, SM_CXICON, SM_CYICON},
-    };
-    for (const auto &icon : icons) {
+    for (const WindowIcon &icon : WindowIcons) {
         SCOPED_TRACE(icon.which);
         const IconPicture picture = PictureOf(
             reinterpret_cast<HICON>(SendMessageW(window.Handle(), WM_GETICON, icon.type, 0)));
