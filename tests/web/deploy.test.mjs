@@ -58,6 +58,19 @@ function anotherBuild(dir, letter) {
     return {build, sheet: after.toString("latin1")};
 }
 
+// Serves root through the test's server (with its options) to a browser context of its own; both
+// end with the test, whatever it does.
+async function served(root, visit, options) {
+    const server = await staticServer(root, options);
+    const context = await chromium.browser.createBrowserContext();
+    try {
+        await visit({server, context});
+    } finally {
+        await context.close();
+        await server.stop();
+    }
+}
+
 async function openPage(context, url) {
     const page = await context.newPage();
     await page.setViewport({width: 484, height: 345});
@@ -95,9 +108,7 @@ const servedSheet = (page) => page.evaluate(() => fetch("style.css").then((r) =>
 
 test("a first visit fetches every file once, and the folder then works offline", async () => {
     const root = webRoot("torvane");
-    const server = await staticServer(root);
-    const context = await chromium.browser.createBrowserContext();
-    try {
+    await served(root, async ({server, context}) => {
         const page = await openPage(context, `${server.url}torvane/`);
         await page.waitForSelector("#Text2_2");
         await keptBuild(page);
@@ -105,18 +116,13 @@ test("a first visit fetches every file once, and the folder then works offline",
         assert.deepEqual(paths.filter((p, k) => paths.indexOf(p) !== k), [], paths.join(" "));
 
         await worksOffline(page, server);
-    } finally {
-        await context.close();
-        await server.stop();
-    }
+    });
 });
 
 test("two differing copies in two folders of one host both work offline", async () => {
     const root = webRoot("old", "new");
     const {sheet} = anotherBuild(path.join(root, "new"), "N");
-    const server = await staticServer(root);
-    const context = await chromium.browser.createBrowserContext();
-    try {
+    await served(root, async ({server, context}) => {
         const pages = {};
         for (const folder of ["old", "new"]) {
             pages[folder] = await openPage(context, `${server.url}${folder}/`);
@@ -133,18 +139,13 @@ test("two differing copies in two folders of one host both work offline", async 
         }
         assert.equal(await servedSheet(pages.new), sheet);
         assert.notEqual(await servedSheet(pages.old), sheet);
-    } finally {
-        await context.close();
-        await server.stop();
-    }
+    });
 });
 
 test("a new build with the old one's file times and sizes is in use by the second reload",
      async () => {
          const root = webRoot("torvane");
-         const server = await staticServer(root);
-         const context = await chromium.browser.createBrowserContext();
-         try {
+         await served(root, async ({server, context}) => {
              const page = await openPage(context, `${server.url}torvane/`);
              await page.waitForSelector("#Text2_2");
              await keptBuild(page);
@@ -161,10 +162,7 @@ test("a new build with the old one's file times and sizes is in use by the secon
              assert.ok(server.log.slice(before).some((e) => e.path.endsWith("/sw.js") &&
                                                              e.conditional && e.status === 304),
                        JSON.stringify(server.log.slice(before)));
-         } finally {
-             await context.close();
-             await server.stop();
-         }
+         });
      });
 
 // Makes the copy in `dir` a build of the earlier kind: its worker (tests/web/earlier-sw.js.in, as
@@ -198,9 +196,7 @@ test("a new build over one of the earlier kind is in use by the second reload, a
     const root = webRoot("torvane", "other");
     for (const folder of ["torvane", "other"])
         earlierBuild(path.join(root, folder));
-    const server = await staticServer(root);
-    const context = await chromium.browser.createBrowserContext();
-    try {
+    await served(root, async ({server, context}) => {
         const pages = {};
         for (const folder of ["torvane", "other"]) {
             pages[folder] = await openPage(context, `${server.url}${folder}/`);
@@ -233,26 +229,18 @@ test("a new build over one of the earlier kind is in use by the second reload, a
         await pages.other.reload({waitUntil: "load"});
         await windowWorks(pages.other);
         assert.match(await servedSheet(pages.other), /^\/\* E/);
-    } finally {
-        await context.close();
-        await server.stop();
-    }
+    });
 });
 
 test("without the manifest the site still works offline", async () => {
     const root = webRoot("torvane");
     rmSync(path.join(root, "torvane/manifest.webmanifest"));
-    const server = await staticServer(root);
-    const context = await chromium.browser.createBrowserContext();
-    try {
+    await served(root, async ({server, context}) => {
         const page = await openPage(context, `${server.url}torvane/`);
         await page.waitForSelector("#Text2_2");
         await keptBuild(page);
         await worksOffline(page, server);
-    } finally {
-        await context.close();
-        await server.stop();
-    }
+    });
 });
 
 test("a module cut short while the worker keeps the site is not kept", async () => {
@@ -397,9 +385,7 @@ function contrasts({png, boxes}) {
 for (const dark of [false, true]) {
     test(`every text keeps a contrast of at least 4.5${dark ? " under automatic dark mode" : ""}`,
          async () => {
-             const server = await staticServer(siteDir);
-             const context = await chromium.browser.createBrowserContext();
-             try {
+             await served(siteDir, async ({server, context}) => {
                  const page = await context.newPage();
                  const session = await page.createCDPSession();
                  await session.send("Emulation.setEmulatedMedia", {
@@ -424,9 +410,6 @@ for (const dark of [false, true]) {
                  const measured = await blank.evaluate(contrasts, {png, boxes});
                  const low = measured.filter((m) => !(m.contrast >= 4.5));
                  assert.deepEqual(low, [], JSON.stringify(measured));
-             } finally {
-                 await context.close();
-                 await server.stop();
-             }
+             });
          });
 }
