@@ -222,6 +222,11 @@ HWND MainWindow::Field(int text2Index) const
     return ControlWindow(layout::Find("Text2", text2Index));
 }
 
+HWND MainWindow::List() const
+{
+    return ControlWindow(layout::Find("List1", 0));
+}
+
 std::string MainWindow::Text(int text2Index) const
 {
     const HWND field = Field(text2Index);
@@ -243,12 +248,12 @@ void MainWindow::SetLocked(int text2Index, bool locked)
 
 void MainWindow::Clear()
 {
-    ListBox_ResetContent(ControlWindow(layout::Find("List1", 0)));
+    ListBox_ResetContent(List());
 }
 
 void MainWindow::AddItem(const std::string &line)
 {
-    ListBox_AddString(ControlWindow(layout::Find("List1", 0)), Widen(line).c_str());
+    ListBox_AddString(List(), Widen(line).c_str());
 }
 
 std::string MainWindow::DecimalSeparator() const
@@ -520,7 +525,7 @@ void MainWindow::TellScreenReaders(std::int16_t command1Index, std::string_view 
 {
     if (!failure.empty())
         return;
-    const HWND list = ControlWindow(layout::Find("List1", 0));
+    const HWND list = List();
     if (ListBox_GetCount(list) > 0) {
         ListBox_SetCurSel(list, 0);
         if (GetFocus() == list)
@@ -548,7 +553,7 @@ std::string_view MainWindow::Press(std::int16_t command1Index)
         }
         RedrawHeld(const RedrawHeld &) = delete;
         RedrawHeld &operator=(const RedrawHeld &) = delete;
-    } held(ControlWindow(layout::Find("List1", 0)));
+    } held(List());
     return PressCommand1(form_, command1Index);
 }
 
@@ -556,7 +561,7 @@ std::string_view MainWindow::Press(std::int16_t command1Index)
 // WM_COMMAND.
 bool MainWindow::OnContextMenu(HWND target, LPARAM position)
 {
-    const HWND list = ControlWindow(layout::Find("List1", 0));
+    const HWND list = List();
     if (target != list)
         return false;
     const HMENU menu = CreatePopupMenu();
@@ -584,7 +589,7 @@ POINT MainWindow::MenuPosition(LPARAM position) const
     const POINT pointed{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
     if (pointed.x != -1 || pointed.y != -1)
         return pointed;
-    const HWND list = ControlWindow(layout::Find("List1", 0));
+    const HWND list = List();
     RECT line{};
     const int selected = ListBox_GetCurSel(list);
     POINT at{0, 0};
@@ -596,7 +601,7 @@ POINT MainWindow::MenuPosition(LPARAM position) const
 
 void MainWindow::Copy(copying::Command command) const
 {
-    const HWND list = ControlWindow(layout::Find("List1", 0));
+    const HWND list = List();
     const std::vector<std::string> lines = ShownLines();
     const int selected = ListBox_GetCurSel(list);
     if (!copying::IsAvailable(command, lines.size(), selected))
@@ -608,7 +613,7 @@ void MainWindow::Copy(copying::Command command) const
 
 std::vector<std::string> MainWindow::ShownLines() const
 {
-    const HWND list = ControlWindow(layout::Find("List1", 0));
+    const HWND list = List();
     std::vector<std::string> lines;
     for (int line = 0; line < ListBox_GetCount(list); ++line) {
         std::wstring text(static_cast<std::size_t>(ListBox_GetTextLen(list, line)) + 1, L'\0');

@@ -117,6 +117,7 @@ private:
     int Scale(int twips) const;
     std::optional<std::size_t> PositionOfId(int id) const;
     HWND Field(int text2Index) const;
+    HWND List() const;
     void ReportError(std::string_view message) noexcept;
     POINT MenuPosition(LPARAM position) const;
     void Copy(copying::Command command) const;
