@@ -41,7 +41,17 @@ run_exit_commands() {
 
 # stop_on_exit PID: ends the background process PID, if it still runs, when the script ends.
 stop_on_exit() {
-    on_exit "kill $1 2>/dev/null; wait $1 2>/dev/null"
+    on_exit "stop_process $1"
+}
+
+# stop_process PID: asks PID to end and waits for it, but kills it once 5 s have gone by: Orca,
+# asked to end while the accessibility bus does not answer it, may never end by itself.
+stop_process() {
+    kill "$1" 2>/dev/null || true
+    (sleep 5 && kill -9 "$1") >/dev/null 2>&1 &
+    local killer=$!
+    wait "$1" 2>/dev/null || true
+    kill "$killer" 2>/dev/null || true
 }
 
 # use_llvm_symbolizer: sanitizer reports name files and lines only when they find
