@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and runs them, printing ratios measured side by side in one run.
-# Desktop, in build-bench/ (Release): Torvane's start-up under one Xvfb against an empty Qt window
+# Desktop, in build-bench/ (Release): the start-up of Torvane as installed (into build-bench/installed,
+# whose icon theme the program finds) under one Xvfb against an empty Qt window
 # and against one showing a single label, and one press of «Изчисли» against the plain list
 # insertions it makes. Windows, cross-built into build-bench-windows/ and run under Wine: the
 # same press on the Win32 window against the same insertions into its list, for the 64-bit and
@@ -27,16 +28,22 @@ bench_desktop() {
     cmake --build "$build" -j "$jobs" \
         --target torvane empty_window label_window startup_bench click_bench
 
+    # The program as installed, whose icon the desktop's icon theme holds: it starts as a user's.
+    local installed=$build/installed
+    rm -rf "$installed"
+    cmake --install "$build" --prefix "$installed" >/dev/null
+    export XDG_DATA_DIRS="$installed/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+
     . scripts/xvfb.sh
     start_xvfb
 
     for yardstick in empty_window label_window; do
         echo
-        "$build/bench/startup_bench" --runs "$pairs" "$build/window/qt/torvane" \
+        "$build/bench/startup_bench" --runs "$pairs" "$installed/bin/torvane" \
             "$build/bench/$yardstick"
         if [ -n "${BENCH_CALLGRIND:-}" ]; then
             "$build/bench/startup_bench" --callgrind "$build/callgrind" \
-                "$build/window/qt/torvane" "$build/bench/$yardstick"
+                "$installed/bin/torvane" "$build/bench/$yardstick"
         fi
     done
 

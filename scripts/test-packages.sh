@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 dist=${1:-dist}
 native_tree=${2:-build-release/native}
 . scripts/common.sh
-install_missing dpkg-dev file lintian desktop-file-utils appstream xdotool unzip msitools
+install_missing dpkg-dev file lintian desktop-file-utils appstream xdotool x11-utils unzip msitools
 app_id=$TORVANE_APP_ID
 caption_text=$TORVANE_CAPTION
 
@@ -134,6 +134,13 @@ caption=$(xdotool getwindowname "$window")
 [ "$caption" = "$publisher $caption_text" ] || fail "the caption is \"$caption\""
 kill -0 "$program_pid" 2>/dev/null || fail "/usr/bin/torvane ended on its own"
 echo "The installed program shows its window: \"$caption\""
+# Installed, the icon theme has the icon under the app id for docks and switchers; the window
+# carries only the sizes window managers draw themselves, up to 128 px.
+icons=$(xprop -len 100000000 -id "$window" _NET_WM_ICON |
+    sed -n 's/.*Icon (\([0-9]*\) x \1).*/\1/p' | sort -n | tr '\n' ' ')
+[[ " $icons" == " 16 "* ]] && [ "$(awk '{print $NF}' <<<"$icons")" = 128 ] ||
+    fail "the installed program's window icon has the sizes $icons, not 16 to 128"
+echo "Its window icon: $icons"
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 

@@ -18,7 +18,21 @@ use_qt_window_tree "${1:-}"
 start_xvfb
 ctest --preset x11 --test-dir "$build"
 
-"$build/window/qt/torvane" &
+# XDG data folders: an empty one, whatever this machine has installed, and one whose icon theme
+# holds the program's icon as the package installs it.
+work=$(mktemp -d)
+on_exit "rm -rf $work"
+mkdir -p "$work/no-data" "$work/installed/icons/hicolor/256x256/apps"
+cp resources/icons/torvane-256.png "$work/installed/icons/hicolor/256x256/apps/$TORVANE_APP_ID.png"
+
+# window_icon_sizes WINDOW: the sizes of the window's _NET_WM_ICON pictures, smallest first.
+window_icon_sizes() {
+    # xprop reads 4 KB of a property unless told more; the 256 px picture alone is 256 KB.
+    xprop -len 100000000 -id "$1" _NET_WM_ICON |
+        sed -n 's/.*Icon (\([0-9]*\) x \1).*/\1/p' | sort -n | tr '\n' ' '
+}
+
+XDG_DATA_HOME=$work/no-data XDG_DATA_DIRS=$work/no-data "$build/window/qt/torvane" &
 program_pid=$!
 stop_on_exit $program_pid
 window=$(timeout 20 xdotool search --sync --pid "$program_pid" --name "$TORVANE_CAPTION")
@@ -38,13 +52,37 @@ max=$(sed -n 's/.*maximum size: //p' <<<"$hints")
 functions=$(xprop -id "$window" _MOTIF_WM_HINTS | awk -F', ' '{print $2}')
 (((functions & 0x10) == 0)) || fail "a window of fixed size offers maximising"
 
-# xprop reads 4 KB of a property unless told more; the 512 px picture alone is 1 MB.
-icons=$(xprop -len 100000000 -id "$window" _NET_WM_ICON |
-    sed -n 's/.*Icon (\([0-9]*\) x \1).*/\1/p' | sort -n | tr '\n' ' ')
+# Where no icon theme has the program's icon, the window's own is all a dock has.
+icons=$(window_icon_sizes "$window")
 for size in $TORVANE_THEME_ICON_SIZES; do
     [[ " $icons" == *" $size "* ]] || fail "the window icon has no $size px picture (it has: $icons)"
 done
 echo "On X11: window class $wm_class, fixed size $min, icon sizes $icons"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+
+# Installed, docks and switchers take the icon theme's by the app id: the window carries what
+# window managers draw themselves, 16 to 128 px, and nothing larger.
+XDG_DATA_HOME=$work/no-data XDG_DATA_DIRS=$work/installed "$build/window/qt/torvane" &
+program_pid=$!
+stop_on_exit $program_pid
+window=$(timeout 20 xdotool search --sync --pid "$program_pid" --name "$TORVANE_CAPTION")
+icons=$(window_icon_sizes "$window")
+largest=$(awk '{print $NF}' <<<"$icons")
+[[ " $icons" == " 16 "* ]] && [ "$largest" = 128 ] ||
+    fail "installed, the window icon has the sizes $icons, not 16 to 128"
+echo "On X11, with the icon in the icon theme: icon sizes $icons"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+
+# A start whose fontconfig reading beside the application's set-up never ends, as on a machine
+# too loaded to run it: the window comes up all the same.
+LD_PRELOAD=$build/tests/qt/libstalled_fontconfig_reading.so "$build/window/qt/torvane" &
+program_pid=$!
+stop_on_exit $program_pid
+window=$(timeout 20 xdotool search --sync --pid "$program_pid" --onlyvisible --name "$TORVANE_CAPTION") ||
+    fail "with its fontconfig reading stalled, the program shows no window within 20 s"
+echo "On X11, with the fontconfig reading beside the set-up stalled: the window shows"
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 

@@ -3,9 +3,11 @@
 #include "build_settings.h"
 #include "cases.h"
 #include "rules.h"
+#include "windowicon.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QIcon>
@@ -14,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -100,6 +103,9 @@ private slots:
     void buttonThatEnterPressesIsFramed_data();
     void buttonThatEnterPressesIsFramed();
     void desktopFindsTheLauncher();
+    void iconThemeTakesOverTheLargeSizes_data();
+    void iconThemeTakesOverTheLargeSizes();
+    void desktopFontsOutlastTheWindow();
 };
 
 void LookTest::coloursMatchTheLayout_data()
@@ -281,6 +287,74 @@ void LookTest::desktopFindsTheLauncher()
     // The Wayland app id and what docks look the launcher up by: the desktop entry's name.
     QVERIFY(QFile::exists(QStringLiteral(TORVANE_SOURCE_DIR "/resources/%1.desktop")
                               .arg(QGuiApplication::desktopFileName())));
+}
+
+void LookTest::iconThemeTakesOverTheLargeSizes_data()
+{
+    // Icon files put into the XDG data folders, as folder number:theme size; and whether the
+    // window still carries its large sizes itself.
+    QTest::addColumn<QStringList>("themeIcons");
+    QTest::addColumn<bool>("carriesLargeSizes");
+    QTest::newRow("no icon theme holds it") << QStringList() << true;
+    QTest::newRow("installed") << QStringList{QStringLiteral("0:256")} << false;
+    QTest::newRow("installed in a later folder") << QStringList{QStringLiteral("1:256")} << false;
+    QTest::newRow("only small sizes in the theme") << QStringList{QStringLiteral("0:48")} << true;
+}
+
+void LookTest::iconThemeTakesOverTheLargeSizes()
+{
+    QFETCH(QStringList, themeIcons);
+    QFETCH(bool, carriesLargeSizes);
+    const QTemporaryDir folders[2];
+    for (const QString &themeIcon : themeIcons) {
+        const auto folder = themeIcon.section(QLatin1Char(':'), 0, 0).toInt();
+        const QString size = themeIcon.section(QLatin1Char(':'), 1);
+        const QString apps =
+            folders[folder].filePath(QStringLiteral("icons/hicolor/%1x%1/apps").arg(size));
+        QVERIFY(QDir().mkpath(apps));
+        QVERIFY(QFile::copy(
+            QStringLiteral(TORVANE_SOURCE_DIR "/resources/icons/torvane-%1.png").arg(size),
+            apps + QStringLiteral("/" TORVANE_APP_ID ".png")));
+    }
+    // Another program's icon in the theme changes nothing.
+    const QString other = folders[0].filePath(QStringLiteral("icons/hicolor/256x256/apps"));
+    QVERIFY(QDir().mkpath(other));
+    QVERIFY(QFile::copy(QStringLiteral(TORVANE_SOURCE_DIR "/resources/icons/torvane-256.png"),
+                        other + QStringLiteral("/org.example.other.png")));
+
+    const QIcon icon = WindowIcon({folders[0].path(), folders[1].path()});
+    QList<int> expected;
+    for (int size : {TORVANE_WINDOW_ICON_SIZES})
+        if (carriesLargeSizes || size <= 128) // what window managers draw of it themselves
+            expected << size;
+    QList<int> carried;
+    for (const QSize &size : icon.availableSizes()) {
+        QCOMPARE(size.width(), size.height());
+        carried << size.width();
+    }
+    std::sort(carried.begin(), carried.end());
+    QCOMPARE(carried, expected);
+}
+
+void LookTest::desktopFontsOutlastTheWindow()
+{
+    // The window's controls are built under the window's font as the application's; what the
+    // desktop gave the application and its menus must be back once the window stands.
+    const QFont application = QGuiApplication::font();
+    const QFont menus = QApplication::font("QMenu");
+    const auto restore = qScopeGuard([&] {
+        QGuiApplication::setFont(application);
+        QApplication::setFont(menus, "QMenu");
+    });
+    QFont desktop(QStringLiteral("DejaVu Sans"), 11);
+    QGuiApplication::setFont(desktop);
+    QFont desktopMenus(QStringLiteral("DejaVu Sans Mono"), 13);
+    QApplication::setFont(desktopMenus, "QMenu");
+
+    WindowDriver driver;
+    QCOMPARE(QGuiApplication::font(), desktop);
+    QCOMPARE(QApplication::font("QMenu"), desktopMenus);
+    QCOMPARE(QFontInfo(driver.window->font()).pointSize(), 12);
 }
 
 TORVANE_TEST_MAIN(LookTest)

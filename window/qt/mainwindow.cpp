@@ -7,6 +7,7 @@
 #include "resultlist.h"
 #include "rules.h"
 #include "typinglimit.h"
+#include "windowicon.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -18,13 +19,12 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QResource>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QStyleOptionButton>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -68,33 +68,6 @@ QString ButtonStyle(layout::Rgb rgb)
                           "QPushButton:pressed { background-color: %3; border-style: inset; }")
         .arg(face.name(), face.lighter(130).name(), face.darker(115).name(),
              Colour(rules::TextOnFill).name());
-}
-
-// The window icon in every size the program carries, from icons/<name>.argb32: one picture after
-// another as its width, its height and its pixels, the form X11 takes for a window icon, which the
-// build made from the PNG pictures. Decoding those at start cost about as much as building the
-// controls.
-QIcon WindowIcon()
-{
-    const QResource file(QStringLiteral(":/icons/") + FromUtf8(layout::MainWindow.iconName) +
-                         QStringLiteral(".argb32"));
-    const QByteArray pictures = file.uncompressedData();
-    QIcon icon;
-    for (qsizetype at = 0; pictures.size() - at >= qsizetype(2 * sizeof(std::uint32_t));) {
-        std::uint32_t size[2];
-        std::memcpy(size, pictures.constData() + at, sizeof size);
-        at += sizeof size;
-        const qsizetype bytes = qsizetype(size[0]) * size[1] * 4;
-        if (bytes > pictures.size() - at)
-            break;
-        QImage picture(static_cast<int>(size[0]), static_cast<int>(size[1]), QImage::Format_ARGB32);
-        std::memcpy(picture.bits(), pictures.constData() + at, bytes);
-        at += bytes;
-        // Kept unpremultiplied: these are the very pixels X11 takes, which a conversion to
-        // premultiplied alpha and back would only round.
-        icon.addPixmap(QPixmap::fromImage(std::move(picture), Qt::NoFormatConversion));
-    }
-    return icon;
 }
 
 QFont WindowFont()
@@ -154,8 +127,14 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
+    // A line field lays out its empty text in the application's font before it takes the
+    // window's, which would load a second font at start for nothing. QGuiApplication's setFont,
+    // not QApplication's, which would also drop the desktop's fonts for menus and messages.
+    const QFont desktopFont = QGuiApplication::font();
+    QGuiApplication::setFont(font());
     for (const layout::Control &control : layout::Controls)
         createControl(control);
+    QGuiApplication::setFont(desktopFont);
 
     announcer_ = new Announcer(this);
     connect(qApp, &QApplication::focusChanged, this, &MainWindow::markTheButtonEnterPresses);
@@ -163,7 +142,8 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
     orderFocus();
     markTheButtonEnterPresses();
     form_.Form_Load();
-    setWindowIcon(WindowIcon());
+    setWindowIcon(
+        WindowIcon(QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)));
 }
 
 // Closing the window moves the focus, and QWidget's destructor closes it: the focus change must

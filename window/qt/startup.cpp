@@ -20,6 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <langinfo.h>
+#include <locale.h>
+#include <pthread.h>
+#include <sched.h>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -96,6 +99,31 @@ private:
     }
 };
 
+// The first text the window measures reads fontconfig's configuration, a third of the whole
+// start, which needs nothing of Qt: a thread reads it beside the application's own set-up. At
+// idle priority, since that set-up mostly waits for the X server's answers, and a reading that
+// took the server's processor cost more than it saved. Nothing waits for the thread: should the
+// window need its fonts first, fontconfig reads its configuration in that thread too and keeps
+// whichever reading is whole first. The thread reads in a locale of its own, the environment's,
+// as the application's would be, which the process-wide changes at start leave alone.
+void ReadFontconfigAside()
+{
+    std::thread([] {
+        const sched_param idle{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+        locale_t environment = newlocale(LC_ALL_MASK, "", nullptr);
+        if (!environment)
+            environment = newlocale(LC_ALL_MASK, "C", nullptr);
+        if (environment)
+            uselocale(environment);
+        FcInit();
+        if (environment) {
+            uselocale(LC_GLOBAL_LOCALE);
+            freelocale(environment);
+        }
+    }).detach();
+}
+
 QAccessibleInterface *AccessibleWindow(const QString &className, QObject *object)
 {
     if (className == QLatin1String(MainWindow::staticMetaObject.className()) &&
@@ -134,16 +162,10 @@ std::optional<int> AnswerCommandLine(int argc, char *argv[])
 
 std::unique_ptr<QApplication> StartOnTheDesktop(int &argc, char *argv[])
 {
-    // The first text the window measures reads fontconfig's configuration, a third of the whole
-    // start, which needs nothing of Qt: it is read beside the application's own set-up instead.
-    // QApplication sets the locale from the environment as it starts; set here first, the locale
-    // cannot change under fontconfig while it reads the numbers of its configuration.
-    std::setlocale(LC_ALL, "");
-    std::thread fontconfig(FcInit);
+    ReadFontconfigAside();
     const QtMessageHandler qtHandler = qInstallMessageHandler(HoldMessage);
     auto app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(qtHandler);
-    fontconfig.join();
     for (const HeldMessage &message : std::exchange(heldMessages, {}))
         qt_message_output(message.type,
                           QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
