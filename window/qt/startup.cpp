@@ -103,24 +103,21 @@ private:
 // start, which needs nothing of Qt: a thread reads it beside the application's own set-up. At
 // idle priority, since that set-up mostly waits for the X server's answers, and a reading that
 // took the server's processor cost more than it saved. Nothing waits for the thread: should the
-// window need its fonts first, fontconfig reads its configuration in that thread too and keeps
-// whichever reading is whole first. The thread reads in a locale of its own, the environment's,
-// as the application's would be, which the process-wide changes at start leave alone.
+// window need its fonts first, fontconfig reads its configuration in the main thread too and keeps
+// whichever reading is whole first. The thread reads in a C locale of its own, which the
+// process-wide locale changes at start leave alone; fontconfig reads its numbers in any locale.
 void ReadFontconfigAside()
 {
     std::thread([] {
         const sched_param idle{};
         pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
-        locale_t environment = newlocale(LC_ALL_MASK, "", nullptr);
-        if (!environment)
-            environment = newlocale(LC_ALL_MASK, "C", nullptr);
-        if (environment)
-            uselocale(environment);
+        const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+        if (!c)
+            return; // the window's fonts read it then
+        uselocale(c);
         FcInit();
-        if (environment) {
-            uselocale(LC_GLOBAL_LOCALE);
-            freelocale(environment);
-        }
+        uselocale(LC_GLOBAL_LOCALE);
+        freelocale(c);
     }).detach();
 }
 
