@@ -22,12 +22,14 @@ ctest --preset x11 --test-dir "$build"
 # holds the program's icon as the package installs it.
 work=$(mktemp -d)
 on_exit "rm -rf $work"
-mkdir -p "$work/no-data" "$work/installed/icons/hicolor/256x256/apps"
-cp resources/icons/torvane-256.png "$work/installed/icons/hicolor/256x256/apps/$TORVANE_APP_ID.png"
+largest=${TORVANE_THEME_ICON_SIZES##* }
+mkdir -p "$work/no-data" "$work/installed/icons/hicolor/${largest}x$largest/apps"
+cp "resources/icons/torvane-$largest.png" \
+    "$work/installed/icons/hicolor/${largest}x$largest/apps/$TORVANE_APP_ID.png"
 
 # window_icon_sizes WINDOW: the sizes of the window's _NET_WM_ICON pictures, smallest first.
 window_icon_sizes() {
-    # xprop reads 4 KB of a property unless told more; the 256 px picture alone is 256 KB.
+    # xprop reads 4 KB of a property unless told more; a 256 px picture alone is 256 KB.
     xprop -len 100000000 -id "$1" _NET_WM_ICON |
         sed -n 's/.*Icon (\([0-9]*\) x \1).*/\1/p' | sort -n | tr '\n' ' '
 }
@@ -68,8 +70,8 @@ program_pid=$!
 stop_on_exit $program_pid
 window=$(timeout 20 xdotool search --sync --pid "$program_pid" --name "$TORVANE_CAPTION")
 icons=$(window_icon_sizes "$window")
-largest=$(awk '{print $NF}' <<<"$icons")
-[[ " $icons" == " 16 "* ]] && [ "$largest" = 128 ] ||
+largest_carried=$(awk '{print $NF}' <<<"$icons")
+[[ " $icons" == " 16 "* ]] && [ "$largest_carried" = 128 ] ||
     fail "installed, the window icon has the sizes $icons, not 16 to 128"
 echo "On X11, with the icon in the icon theme: icon sizes $icons"
 kill "$program_pid"

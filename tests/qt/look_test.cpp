@@ -296,8 +296,10 @@ void LookTest::iconThemeTakesOverTheLargeSizes_data()
     QTest::addColumn<QStringList>("themeIcons");
     QTest::addColumn<bool>("carriesLargeSizes");
     QTest::newRow("no icon theme holds it") << QStringList() << true;
-    QTest::newRow("installed") << QStringList{QStringLiteral("0:256")} << false;
-    QTest::newRow("installed in a later folder") << QStringList{QStringLiteral("1:256")} << false;
+    const QString largest = QString::number(TORVANE_LARGEST_THEME_ICON);
+    QTest::newRow("installed") << QStringList{QStringLiteral("0:") + largest} << false;
+    QTest::newRow("installed in a later folder")
+        << QStringList{QStringLiteral("1:") + largest} << false;
     QTest::newRow("only small sizes in the theme") << QStringList{QStringLiteral("0:48")} << true;
 }
 
@@ -317,9 +319,11 @@ void LookTest::iconThemeTakesOverTheLargeSizes()
             apps + QStringLiteral("/" TORVANE_APP_ID ".png")));
     }
     // Another program's icon in the theme changes nothing.
-    const QString other = folders[0].filePath(QStringLiteral("icons/hicolor/256x256/apps"));
+    const QString other = folders[0].filePath(
+        QStringLiteral("icons/hicolor/%1x%1/apps").arg(TORVANE_LARGEST_THEME_ICON));
     QVERIFY(QDir().mkpath(other));
-    QVERIFY(QFile::copy(QStringLiteral(TORVANE_SOURCE_DIR "/resources/icons/torvane-256.png"),
+    QVERIFY(QFile::copy(QStringLiteral(TORVANE_SOURCE_DIR "/resources/icons/torvane-%1.png")
+                            .arg(TORVANE_LARGEST_THEME_ICON),
                         other + QStringLiteral("/org.example.other.png")));
 
     const QIcon icon = WindowIcon({folders[0].path(), folders[1].path()});

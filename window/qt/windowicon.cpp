@@ -17,13 +17,10 @@
 
 namespace {
 
-// The largest size the package puts into the desktop's icon theme.
-constexpr int LargestInTheTheme = 256;
-
 bool ThemeHasTheIcon(const QStringList &dataDirectories)
 {
-    const QString icon =
-        QStringLiteral("/icons/hicolor/%1x%1/apps/" TORVANE_APP_ID ".png").arg(LargestInTheTheme);
+    const QString icon = QStringLiteral("/icons/hicolor/%1x%1/apps/" TORVANE_APP_ID ".png")
+                             .arg(TORVANE_LARGEST_THEME_ICON);
     return std::any_of(dataDirectories.begin(), dataDirectories.end(),
                        [&icon](const QString &folder) { return QFileInfo::exists(folder + icon); });
 }
