@@ -83,7 +83,9 @@ LD_PRELOAD=$build/tests/qt/libstalled_fontconfig_reading.so "$build/window/qt/to
 program_pid=$!
 stop_on_exit $program_pid
 window=$(timeout 20 xdotool search --sync --pid "$program_pid" --onlyvisible --name "$TORVANE_CAPTION") ||
-    fail "with its fontconfig reading stalled, the program shows no window within 20 s"
+    fail "with its fontconfig reading stalled, the program shows no window within 20 s" \
+        "(the program $(kill -0 "$program_pid" 2>/dev/null && echo runs || echo ended)," \
+        "the X server $(kill -0 "$xvfb_pid" 2>/dev/null && echo runs || echo ended))"
 echo "On X11, with the fontconfig reading beside the set-up stalled: the window shows"
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
