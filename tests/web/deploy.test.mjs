@@ -97,6 +97,14 @@ const keptBuild = (page, build) => page.waitForFunction(async (build) => {
            (!build || holding[0].endsWith(` ${build}`));
 }, {polling: 100, timeout: 15000}, build);
 
+// Opens url and waits until its window stands and, as `kept` tells, its worker keeps it.
+async function openKept(context, url, kept = keptBuild) {
+    const page = await openPage(context, url);
+    await page.waitForSelector("#Text2_2");
+    await kept(page);
+    return page;
+}
+
 // With the server gone, the page reloads from its worker alone and its window still works.
 const worksOffline = async (page, server) => {
     await server.stop();
@@ -109,9 +117,7 @@ const servedSheet = (page) => page.evaluate(() => fetch("style.css").then((r) =>
 test("a first visit fetches every file once, and the folder then works offline", async () => {
     const root = webRoot("torvane");
     await served(root, async ({server, context}) => {
-        const page = await openPage(context, `${server.url}torvane/`);
-        await page.waitForSelector("#Text2_2");
-        await keptBuild(page);
+        const page = await openKept(context, `${server.url}torvane/`);
         const paths = server.log.map((entry) => entry.path);
         assert.deepEqual(paths.filter((p, k) => paths.indexOf(p) !== k), [], paths.join(" "));
 
@@ -125,9 +131,7 @@ test("two differing copies in two folders of one host both work offline", async 
     await served(root, async ({server, context}) => {
         const pages = {};
         for (const folder of ["old", "new"]) {
-            pages[folder] = await openPage(context, `${server.url}${folder}/`);
-            await pages[folder].waitForSelector("#Text2_2");
-            await keptBuild(pages[folder]);
+            pages[folder] = await openKept(context, `${server.url}${folder}/`);
         }
         const session = await pages.old.createCDPSession();
         await session.send("Network.clearBrowserCache");
@@ -146,9 +150,7 @@ test("a new build with the old one's file times and sizes is in use by the secon
      async () => {
          const root = webRoot("torvane");
          await served(root, async ({server, context}) => {
-             const page = await openPage(context, `${server.url}torvane/`);
-             await page.waitForSelector("#Text2_2");
-             await keptBuild(page);
+             const page = await openKept(context, `${server.url}torvane/`);
 
              const {build, sheet} = anotherBuild(path.join(root, "torvane"), "U");
              const before = server.log.length;
@@ -199,9 +201,7 @@ test("a new build over one of the earlier kind is in use by the second reload, a
     await served(root, async ({server, context}) => {
         const pages = {};
         for (const folder of ["torvane", "other"]) {
-            pages[folder] = await openPage(context, `${server.url}${folder}/`);
-            await pages[folder].waitForSelector("#Text2_2");
-            await keptByEarlierKind(pages[folder]);
+            pages[folder] = await openKept(context, `${server.url}${folder}/`, keptByEarlierKind);
         }
 
         cpSync(siteDir, path.join(root, "torvane"), {recursive: true});
@@ -236,9 +236,7 @@ test("without the manifest the site still works offline", async () => {
     const root = webRoot("torvane");
     rmSync(path.join(root, "torvane/manifest.webmanifest"));
     await served(root, async ({server, context}) => {
-        const page = await openPage(context, `${server.url}torvane/`);
-        await page.waitForSelector("#Text2_2");
-        await keptBuild(page);
+        const page = await openKept(context, `${server.url}torvane/`);
         await worksOffline(page, server);
     });
 });
