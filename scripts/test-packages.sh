@@ -136,8 +136,7 @@ kill -0 "$program_pid" 2>/dev/null || fail "/usr/bin/torvane ended on its own"
 echo "The installed program shows its window: \"$caption\""
 # Installed, the icon theme has the icon under the app id for docks and switchers; the window
 # carries only the sizes window managers draw themselves, up to 128 px.
-icons=$(xprop -len 100000000 -id "$window" _NET_WM_ICON |
-    sed -n 's/.*Icon (\([0-9]*\) x \1).*/\1/p' | sort -n | tr '\n' ' ')
+icons=$(window_icon_sizes "$window")
 [[ " $icons" == " 16 "* ]] && [ "$(awk '{print $NF}' <<<"$icons")" = 128 ] ||
     fail "the installed program's window icon has the sizes $icons, not 16 to 128"
 echo "Its window icon: $icons"

@@ -27,13 +27,6 @@ mkdir -p "$work/no-data" "$work/installed/icons/hicolor/${largest}x$largest/apps
 cp "resources/icons/torvane-$largest.png" \
     "$work/installed/icons/hicolor/${largest}x$largest/apps/$TORVANE_APP_ID.png"
 
-# window_icon_sizes WINDOW: the sizes of the window's _NET_WM_ICON pictures, smallest first.
-window_icon_sizes() {
-    # xprop reads 4 KB of a property unless told more; a 256 px picture alone is 256 KB.
-    xprop -len 100000000 -id "$1" _NET_WM_ICON |
-        sed -n 's/.*Icon (\([0-9]*\) x \1).*/\1/p' | sort -n | tr '\n' ' '
-}
-
 XDG_DATA_HOME=$work/no-data XDG_DATA_DIRS=$work/no-data "$build/window/qt/torvane" &
 program_pid=$!
 stop_on_exit $program_pid

@@ -1,6 +1,6 @@
 # Sourced by the scripts that need an X display of their own, after scripts/common.sh.
 # start_xvfb starts Xvfb on a free display, waits until it takes clients and exports DISPLAY;
-# stop_xvfb ends it again, as does the end of the script.
+# stop_xvfb ends it again, as does the end of the script; window_icon_sizes reads a window's icons.
 # shellcheck shell=bash
 
 install_missing xvfb xauth
@@ -35,4 +35,12 @@ stop_xvfb() {
         wait "$xvfb_pid" 2>/dev/null || true
         xvfb_pid=""
     fi
+}
+
+# window_icon_sizes WINDOW: the sizes of the window's _NET_WM_ICON pictures, smallest first, each
+# followed by a blank.
+window_icon_sizes() {
+    # xprop reads 4 KB of a property unless told more; a 256 px picture alone is 256 KB.
+    xprop -len 100000000 -id "$1" _NET_WM_ICON |
+        sed -n 's/.*Icon (\([0-9]*\) x \1).*/\1/p' | sort -n | tr '\n' ' '
 }
