@@ -32,8 +32,9 @@ bool ThemeHasTheIcon(const QStringList &dataDirectories)
 // Decoding those at start cost about as much as building the controls.
 QIcon WindowIcon(const QStringList &dataDirectories)
 {
-    const int largest = ThemeHasTheIcon(dataDirectories) ? LargestDrawnByTheWindow
-                                                         : std::numeric_limits<int>::max();
+    const std::uint32_t largest = ThemeHasTheIcon(dataDirectories)
+                                      ? LargestDrawnByTheWindow
+                                      : std::numeric_limits<std::uint32_t>::max();
     const QResource file(QStringLiteral(":/icons/") +
                          QString::fromUtf8(layout::MainWindow.iconName.data(),
                                            qsizetype(layout::MainWindow.iconName.size())) +
@@ -47,7 +48,7 @@ QIcon WindowIcon(const QStringList &dataDirectories)
         const qsizetype bytes = qsizetype(size[0]) * size[1] * 4;
         if (bytes > pictures.size() - at)
             break;
-        if (size[0] <= std::uint32_t(largest) && size[1] <= std::uint32_t(largest)) {
+        if (size[0] <= largest && size[1] <= largest) {
             QImage picture(static_cast<int>(size[0]), static_cast<int>(size[1]),
                            QImage::Format_ARGB32);
             std::memcpy(picture.bits(), pictures.constData() + at, bytes);
