@@ -135,10 +135,10 @@ caption=$(xdotool getwindowname "$window")
 kill -0 "$program_pid" 2>/dev/null || fail "/usr/bin/torvane ended on its own"
 echo "The installed program shows its window: \"$caption\""
 # Installed, the icon theme has the icon under the app id for docks and switchers; the window
-# carries only the sizes window managers draw themselves, up to 128 px.
+# carries only the sizes window managers draw themselves.
 icons=$(window_icon_sizes "$window")
-[[ " $icons" == " 16 "* ]] && [ "$(awk '{print $NF}' <<<"$icons")" = 128 ] ||
-    fail "the installed program's window icon has the sizes $icons, not 16 to 128"
+[ "$icons" = "$(installed_window_icon_sizes)" ] ||
+    fail "the installed program's window icon has the sizes $icons, not $(installed_window_icon_sizes)"
 echo "Its window icon: $icons"
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true

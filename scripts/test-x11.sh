@@ -58,15 +58,14 @@ kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 
 # Installed, docks and switchers take the icon theme's by the app id: the window carries what
-# window managers draw themselves, 16 to 128 px, and nothing larger.
+# window managers draw themselves, and nothing larger.
 XDG_DATA_HOME=$work/no-data XDG_DATA_DIRS=$work/installed "$build/window/qt/torvane" &
 program_pid=$!
 stop_on_exit $program_pid
 window=$(timeout 20 xdotool search --sync --pid "$program_pid" --name "$TORVANE_CAPTION")
 icons=$(window_icon_sizes "$window")
-largest_carried=$(awk '{print $NF}' <<<"$icons")
-[[ " $icons" == " 16 "* ]] && [ "$largest_carried" = 128 ] ||
-    fail "installed, the window icon has the sizes $icons, not 16 to 128"
+[ "$icons" = "$(installed_window_icon_sizes)" ] ||
+    fail "installed, the window icon has the sizes $icons, not $(installed_window_icon_sizes)"
 echo "On X11, with the icon in the icon theme: icon sizes $icons"
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true

@@ -38,9 +38,16 @@ stop_xvfb() {
 }
 
 # window_icon_sizes WINDOW: the sizes of the window's _NET_WM_ICON pictures, smallest first, each
-# followed by a blank.
+# followed by a blank; installed_window_icon_sizes: what they must be where the icon theme holds
+# the program's icon, in the same form.
 window_icon_sizes() {
     # xprop reads 4 KB of a property unless told more; a 256 px picture alone is 256 KB.
     xprop -len 100000000 -id "$1" _NET_WM_ICON |
         sed -n 's/.*Icon (\([0-9]*\) x \1).*/\1/p' | sort -n | tr '\n' ' '
+}
+installed_window_icon_sizes() {
+    local size
+    for size in $TORVANE_WINDOW_ICON_SIZES; do
+        ((size > TORVANE_LARGEST_ICON_DRAWN_BY_WINDOW)) || printf '%s ' "$size"
+    done
 }

@@ -329,7 +329,7 @@ void LookTest::iconThemeTakesOverTheLargeSizes()
     const QIcon icon = WindowIcon({folders[0].path(), folders[1].path()});
     QList<int> expected;
     for (int size : {TORVANE_WINDOW_ICON_SIZES})
-        if (carriesLargeSizes || size <= 128) // what window managers draw of it themselves
+        if (carriesLargeSizes || size <= LargestDrawnByTheWindow)
             expected << size;
     QList<int> carried;
     for (const QSize &size : icon.availableSizes()) {

@@ -36,8 +36,7 @@ QIcon WindowIcon(const QStringList &dataDirectories)
                                       ? LargestDrawnByTheWindow
                                       : std::numeric_limits<std::uint32_t>::max();
     const QResource file(QStringLiteral(":/icons/") +
-                         QString::fromUtf8(layout::MainWindow.iconName.data(),
-                                           qsizetype(layout::MainWindow.iconName.size())) +
+                         QString::fromUtf8(QByteArrayView(layout::MainWindow.iconName)) +
                          QStringLiteral(".argb32"));
     const QByteArray pictures = file.uncompressedData();
     QIcon icon;

@@ -9,5 +9,5 @@
 // program's icon under its app id in the largest size, as an installed program's has, docks and
 // task switchers show that one, so the window carries the sizes up to LargestDrawnByTheWindow
 // only; elsewhere its own are all there is, and it carries every size.
-inline constexpr int LargestDrawnByTheWindow = 128;
+inline constexpr int LargestDrawnByTheWindow = TORVANE_LARGEST_ICON_DRAWN_BY_WINDOW;
 QIcon WindowIcon(const QStringList &dataDirectories);
