@@ -118,6 +118,19 @@ echo "Without a locale: $wm_name"
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 
+# centre NAME: the middle of the window's control NAME, where a click lands in it.
+centre() {
+    local left top width height
+    read -r left top width height < <("$build/tests/control_place" "$1")
+    echo "$((left + width / 2)) $((top + height / 2))"
+}
+# first_line NAME: a point on the first line of the list NAME, whatever its height.
+first_line() {
+    local left top width height
+    read -r left top width height < <("$build/tests/control_place" "$1")
+    echo "$((left + width / 2)) $((top + 8))"
+}
+
 # The UTF-8 character set taken for the window's name leaves numbers to the user's locale: under
 # LANG=bg_BG, which the C library here lacks, a start of 2.5 comes back with the decimal comma.
 env -i DISPLAY="$DISPLAY" LANG=bg_BG "$build/window/qt/torvane" 2>/dev/null &
@@ -126,10 +139,10 @@ stop_on_exit $program_pid
 window=$(timeout 20 xdotool search --sync --all --pid "$program_pid" --onlyvisible --class torvane |
     head -n 1) || fail "the program started under LANG=bg_BG shows no window"
 # The centre of the start field, then of the same field again to copy what it shows.
-xdotool mousemove --window "$window" 420 53 click 1 type 2.5
+xdotool mousemove --window "$window" $(centre Text2_0) click 1 type 2.5
 xdotool key Tab type 9
 xdotool key Return
-xdotool mousemove --window "$window" 420 53 click 1 key ctrl+a ctrl+c
+xdotool mousemove --window "$window" $(centre Text2_0) click 1 key ctrl+a ctrl+c
 start=""
 for _ in $(seq 20); do
     start=$(timeout 2 xclip -o -selection clipboard 2>/dev/null) || true
@@ -147,10 +160,10 @@ wait "$program_pid" 2>/dev/null || true
 program_pid=$!
 stop_on_exit $program_pid
 window=$(timeout 20 xdotool search --sync --pid "$program_pid" --name "$TORVANE_CAPTION")
-xdotool mousemove --window "$window" 420 53 click 1 type 1
+xdotool mousemove --window "$window" $(centre Text2_0) click 1 type 1
 xdotool key Tab type 5000
 xdotool key Return
-xdotool mousemove --window "$window" 60 48 click 1
+xdotool mousemove --window "$window" $(first_line List1_0) click 1
 xdotool key Menu
 sleep 0.5
 xdotool key Down Down Return
