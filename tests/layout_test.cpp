@@ -12,15 +12,6 @@ using layout::Controls;
 
 constexpr int TwipsPerPixel = 15;
 
-TEST(LayoutTest, FocusFollowsTabIndicesAndSkipsLabels)
-{
-    std::vector<std::string> names;
-    for (const layout::Control *control : layout::FocusOrder())
-        names.push_back(std::string(control->array) + "(" + std::to_string(control->index) + ")");
-    EXPECT_EQ(names, (std::vector<std::string>{"Text1(0)", "List1(0)", "Command1(0)", "Command1(1)",
-                                               "Text2(0)", "Text2(1)", "Text2(2)"}));
-}
-
 TEST(LayoutTest, ControlsStayInsideTheClientAreaAndBarelyOverlap)
 {
     for (const auto &a : Controls) {

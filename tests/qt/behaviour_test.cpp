@@ -60,9 +60,7 @@ class BehaviourTest : public QObject {
 
 private slots:
     void cleanup() { QLocale::setDefault(QLocale::c()); }
-    void clearEmptiesEverything();
-    void overflowIsReportedAndChangesNothing_data();
-    void overflowIsReportedAndChangesNothing();
+    void overflowIsAModalBoxWithABulgarianButton();
     void anyOtherFailureIsReportedAndTheWindowGoesOn_data();
     void anyOtherFailureIsReportedAndTheWindowGoesOn();
     void qtOwnTextsAreBulgarian_data();
@@ -70,51 +68,19 @@ private slots:
     void aLineAddedOutsideAPressIsShownAtOnce();
 };
 
-void BehaviourTest::clearEmptiesEverything()
+// What the refused press shows and changes is the case table's; here, Qt's own part of it: the
+// message is a box of its own with Qt's button, which must read Bulgarian.
+void BehaviourTest::overflowIsAModalBoxWithABulgarianButton()
 {
     WindowDriver driver;
-    driver.type(0, QStringLiteral("1"));
-    driver.type(1, QStringLiteral("5000"));
-    driver.press(0);
-    QCOMPARE(driver.list()->count(), 69);
-    driver.press(1);
-    QCOMPARE(driver.fields(), (QStringList{"", "", ""}));
-    QCOMPARE(driver.list()->count(), 0);
-    driver.press(0);
-    QCOMPARE(driver.fields(), (QStringList{"1", "0", "0"}));
-    QCOMPARE(driver.list()->count(), 0);
-}
-
-void BehaviourTest::overflowIsReportedAndChangesNothing_data()
-{
-    QTest::addColumn<QString>("end");
-    QTest::newRow("huge exponent") << "9e99";
-    QTest::newRow("just past 16 bits") << "4e4";
-    QTest::newRow("infinite") << "1e999";
-}
-
-void BehaviourTest::overflowIsReportedAndChangesNothing()
-{
-    QFETCH(QString, end);
-    WindowDriver driver;
-    driver.type(0, QStringLiteral("100"));
-    driver.type(1, QStringLiteral("200"));
-    driver.press(0);
     driver.type(0, QStringLiteral("7"));
-    driver.type(1, end);
-    const QStringList fieldsBefore = driver.fields();
+    driver.type(1, QStringLiteral("9e99"));
 
     const ShownMessage shown = PressAndReadMessage(driver, 0);
 
-    QVERIFY(shown.text.contains(QStringLiteral("извън")));
+    QCOMPARE(shown.text,
+             QString::fromUtf8(rules::OverflowMessage.data(), rules::OverflowMessage.size()));
     QCOMPARE(shown.buttons, QStringList{QStringLiteral("Добре")});
-    QCOMPARE(driver.fields(), fieldsBefore);
-    QCOMPARE(driver.lines(), LinesFrom100To200);
-
-    // The window goes on working.
-    driver.type(1, QStringLiteral("200"));
-    driver.press(0);
-    QCOMPARE(driver.fields(), (QStringList{"7", "200", "12"}));
 }
 
 void BehaviourTest::anyOtherFailureIsReportedAndTheWindowGoesOn_data()

@@ -29,7 +29,7 @@ private slots:
     void cutPasteCanBeUndoneAndRedone();
     void pasteOverASelectionReplacesIt();
     void keyRightAfterACutPasteActsOnItsResult();
-    void programTextIsShownWholeAndOnlyShrinksByHand();
+    void undoBringsTheProgramsTextBackWhole();
     void statementRefusesTypingButCanBeCopied();
     void windowCannotBeResized();
     void focusStartsOnStatementAndTabFollowsTheLayout();
@@ -134,22 +134,20 @@ void InputTest::cutPasteCanBeUndoneAndRedone()
     QCOMPARE(start->text(), QStringLiteral("1234"));
 }
 
-void InputTest::programTextIsShownWholeAndOnlyShrinksByHand()
+// That a text the program sets only shrinks by hand is the case table's; Qt's undo must then
+// bring the program's text back whole, and the limit must still hold after it.
+void InputTest::undoBringsTheProgramsTextBackWhole()
 {
     WindowDriver driver;
     driver.type(0, QStringLiteral("32e3"));
     driver.type(1, QStringLiteral("32e3"));
     driver.press(0);
-    QCOMPARE(driver.field(0)->text(), QStringLiteral("32000"));
 
     QLineEdit *start = driver.field(0);
     start->setFocus();
     start->end(false);
-    QTest::keyClick(start, Qt::Key_1);
-    QCOMPARE(start->text(), QStringLiteral("32000"));
     QTest::keyClick(start, Qt::Key_Backspace);
     QCOMPARE(start->text(), QStringLiteral("3200"));
-    // Undoing brings the program's text back whole, and the limit still holds after it.
     QTest::keySequence(start, QKeySequence::Undo);
     QCOMPARE(start->text(), QStringLiteral("32000"));
     QTest::keyClick(start, Qt::Key_1);
