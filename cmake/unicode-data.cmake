@@ -1,68 +1,77 @@
-# The Unicode character data that the field rule needs, from Debian's unicode-data (plain text,
-# the same for every target): the grapheme cluster break property with Extended_Pictographic as
-# table rows for window/grapheme_clusters.cpp, and Unicode's own grapheme break test cases for
+# The Unicode character data that the field rule needs, kept in window/unicode (Unicode 15.1.0,
+# the same for every build host and target): the grapheme cluster break property with
+# Extended_Pictographic, and the Indic conjunct break property, as table rows for
+# window/grapheme_clusters.cpp, and Unicode's own grapheme break test cases for
 # tests/grapheme_clusters_test.cpp.
-foreach(data auxiliary/GraphemeBreakProperty.txt emoji/emoji-data.txt
-        auxiliary/GraphemeBreakTest.txt)
-    get_filename_component(name ${data} NAME_WE)
-    find_file(unicode_${name} ${data} PATHS /usr/share/unicode
-        NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(unicode_data ${PROJECT_SOURCE_DIR}/window/unicode)
+foreach(name GraphemeBreakProperty emoji-data DerivedCoreProperties GraphemeBreakTest)
+    set(unicode_${name} ${unicode_data}/${name}.txt)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${unicode_${name}})
 endforeach()
 
-# Rows "FIRST|LAST|Property", the code points as six hex digits so that they sort as text.
+# Rows "FIRST|LAST|Value" of the lines that match `line_pattern`, whose first group is the value,
+# the code points as six hex digits so that they sort as text.
 function(read_ranges file line_pattern out)
-    file(STRINGS ${file} lines REGEX "${line_pattern}")
+    file(STRINGS ${file} lines REGEX "^[0-9A-F][0-9A-F.]* *; ${line_pattern}")
     set(rows)
     foreach(line IN LISTS lines)
-        string(REGEX MATCH "^([0-9A-F]+)(\\.\\.([0-9A-F]+))? *; ([A-Za-z_]+)" matched "${line}")
+        string(REGEX MATCH "^([0-9A-F]+)(\\.\\.([0-9A-F]+))? *; ${line_pattern}" matched "${line}")
         set(first "${CMAKE_MATCH_1}")
         set(last "${CMAKE_MATCH_3}")
         if(last STREQUAL "")
             set(last ${first})
         endif()
-        string(REPLACE "_" "" property ${CMAKE_MATCH_4})
+        string(REPLACE "_" "" value ${CMAKE_MATCH_4})
         foreach(point first last)
             string(LENGTH ${${point}} digits)
             math(EXPR missing "6 - ${digits}")
             string(REPEAT "0" ${missing} padding)
             set(${point} ${padding}${${point}})
         endforeach()
-        list(APPEND rows "${first}|${last}|${property}")
+        list(APPEND rows "${first}|${last}|${value}")
     endforeach()
     set(${out} ${rows} PARENT_SCOPE)
 endfunction()
 
-read_ranges(${unicode_GraphemeBreakProperty} "^[0-9A-F]" break_rows)
-read_ranges(${unicode_emoji-data} "^[0-9A-F][0-9A-F.]* *; Extended_Pictographic" pictographic_rows)
-set(rows ${break_rows} ${pictographic_rows})
-list(SORT rows)
-
-# Neighbouring ranges of one property become one row.
-set(table "")
-set(open_first "")
-foreach(row IN LISTS rows)
-    string(REPLACE "|" ";" fields ${row})
-    list(GET fields 0 first)
-    list(GET fields 1 last)
-    list(GET fields 2 property)
-    math(EXPR first_value "0x${first}")
-    if(NOT open_first STREQUAL "" AND property STREQUAL open_property)
-        math(EXPR follows "0x${open_last} + 1")
-        if(follows EQUAL first_value)
-            set(open_last ${last})
-            continue()
+# The rows sorted, neighbouring ranges of one value joined, as C++ initialisers
+# {first, last, enumeration::Value}.
+function(table_of rows enumeration out)
+    list(SORT rows)
+    set(table "")
+    set(open_first "")
+    foreach(row IN LISTS rows)
+        string(REPLACE "|" ";" fields ${row})
+        list(GET fields 0 first)
+        list(GET fields 1 last)
+        list(GET fields 2 value)
+        math(EXPR first_value "0x${first}")
+        if(NOT open_first STREQUAL "" AND value STREQUAL open_value)
+            math(EXPR follows "0x${open_last} + 1")
+            if(follows EQUAL first_value)
+                set(open_last ${last})
+                continue()
+            endif()
         endif()
-    endif()
-    if(NOT open_first STREQUAL "")
-        string(APPEND table "    {0x${open_first}, 0x${open_last}, Break::${open_property}},\n")
-    endif()
-    set(open_first ${first})
-    set(open_last ${last})
-    set(open_property ${property})
-endforeach()
-string(APPEND table "    {0x${open_first}, 0x${open_last}, Break::${open_property}},\n")
+        if(NOT open_first STREQUAL "")
+            string(APPEND table "    {0x${open_first}, 0x${open_last}, ${enumeration}::${open_value}},\n")
+        endif()
+        set(open_first ${first})
+        set(open_last ${last})
+        set(open_value ${value})
+    endforeach()
+    string(APPEND table "    {0x${open_first}, 0x${open_last}, ${enumeration}::${open_value}},\n")
+    set(${out} "${table}" PARENT_SCOPE)
+endfunction()
+
+read_ranges(${unicode_GraphemeBreakProperty} "([A-Za-z_]+)" break_rows)
+read_ranges(${unicode_emoji-data} "(Extended_Pictographic)" pictographic_rows)
+table_of("${break_rows};${pictographic_rows}" Break table)
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/grapheme_break_table.inc
+    CONTENT "${table}" @ONLY)
+
+read_ranges(${unicode_DerivedCoreProperties} "InCB; ([A-Za-z_]+)" conjunct_rows)
+table_of("${conjunct_rows}" Conjunct table)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/conjunct_break_table.inc
     CONTENT "${table}" @ONLY)
 
 # Each case as Unicode writes it: code points in hex, ÷ where a cluster ends, × where not.

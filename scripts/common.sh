@@ -8,7 +8,7 @@
 jobs=$(nproc)
 # What the native tree (preset native: the Qt window and its tests) builds with.
 native_packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev qt6-base-private-dev qt6-l10n-tools fonts-liberation
-    libfontconfig-dev libexpat1-dev libgl-dev libfast-float-dev libfmt-dev unicode-data qt6-translations-l10n qt6-wayland)
+    libfontconfig-dev libexpat1-dev libgl-dev libfast-float-dev libfmt-dev qt6-translations-l10n qt6-wayland)
 # What scripts/release.sh adds: the Windows tree, the packagers and the web tree.
 release_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix dpkg-dev zip wixl msitools
     emscripten)

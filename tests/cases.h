@@ -303,6 +303,10 @@ inline const std::vector<Case> &Table()
             pasted("paste a combining mark without room", "123", 3, "и\u0306", "123"),
             pasted("paste a letter with its mark, with room", "12", 2, "и\u0306и\u0306",
                    "12и\u0306"),
+            // Ka, virama, ta: one conjunct of three code units.
+            pasted("paste a conjunct without room", "12", 2, "\u0915\u094D\u0924", "12"),
+            pasted("paste a conjunct with room", "1", 1, "\u0915\u094D\u0924",
+                   "1\u0915\u094D\u0924"),
             {.name = "paste into the end field",
              .steps = {{Paste, "Text2_1", "123456", 0}},
              .fields = {{"", "1234", ""}}},

@@ -81,6 +81,12 @@ TEST(FieldEditTest, KeepsTheFirstLineOfWholeCharactersThatFit)
         {"two marks of the letter before, room for one", u"12и", 3, 3, u"\u0306\u0301", u"12и"},
         {"Hangul jamo", u"1", 1, 1, u"\u1100\u1161\u11A8", u"1\u1100\u1161\u11A8"},
         {"Hangul jamo without room", u"12", 2, 2, u"\u1100\u1161\u11A8", u"12"},
+        // Ka, virama, ta: one conjunct, which a field keeps whole or not at all.
+        {"conjunct", u"1", 1, 1, u"\u0915\u094D\u0924", u"1\u0915\u094D\u0924"},
+        {"conjunct without room", u"12", 2, 2, u"\u0915\u094D\u0924", u"12"},
+        {"conjunct joining the consonant before", u"12\u0915", 3, 3, u"\u094D\u0924", u"12\u0915"},
+        {"conjunct with a nukta and a joiner", u"", 0, 0, u"\u0915\u093C\u200D\u094D\u0924", u""},
+        {"a virama after a digit joins no consonant", u"123", 3, 3, u"\u094D\u0924", u"123\u094D"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.description);
@@ -106,9 +112,9 @@ TEST(FieldEditTest, SelectionBeyondTheTextEndsAtIt)
 TEST(FieldEditTest, EveryInsertionFitsAndEndsBetweenCharacters)
 {
     static const std::u16string pieces[] = {
-        u"1",      u"\r",     u"\n",     u"\t", std::u16string(1, u'\0'),
-        u"\u0306", u"\u200D", u"😀",      u"🇧",  u"\uFE0F",
-        u"\x7f",   u"\u1100", u"\u1161",
+        u"1",      u"\r",     u"\n",     u"\t",     std::u16string(1, u'\0'),
+        u"\u0306", u"\u200D", u"😀",      u"🇧",      u"\uFE0F",
+        u"\x7f",   u"\u1100", u"\u1161", u"\u0915", u"\u094D",
     };
     static const std::u16string shownTexts[] = {u"", u"1", u"и", u"12", u"123", u"1234", u"32000"};
     const auto endsACharacter = [](const std::u16string &text, std::size_t at) {
