@@ -92,13 +92,13 @@ constexpr bool HangulSyllablesAreComposed()
 }
 static_assert(HangulSyllablesAreComposed());
 
-// Both properties of one code point in a byte: the break value in the low four bits.
+// Both properties of one code point in a byte: the break value in the low four bits, the
+// conjunct value above them. LVT is kept as LV: the lookup tells the syllables apart.
+static_assert(static_cast<unsigned>(Break::ExtendedPictographic) < 16);
 constexpr std::uint8_t Packed(Break value, Conjunct conjunct)
 {
-    if (value == Break::LVT)
-        value = Break::LV;
-    return static_cast<std::uint8_t>(static_cast<unsigned>(value) | static_cast<unsigned>(conjunct)
-                                                                        << 4);
+    const unsigned kept = static_cast<unsigned>(value == Break::LVT ? Break::LV : value);
+    return static_cast<std::uint8_t>(kept | static_cast<unsigned>(conjunct) << 4);
 }
 
 // Walks the code points from 0 in runs of equal properties, calling `run(first, properties)` for
@@ -139,8 +139,8 @@ constexpr std::size_t RunCount()
 }
 
 // Each run as its first code point shifted past a byte of its properties: sorted by code
-// point, and the run ends where the next begins. 4 bytes a run, where ranges of first, last
-// and value took 12 and needed runs of Other between them.
+// point, and the run ends where the next begins. 4 bytes a run, the runs of Other between the
+// data files' ranges included, where each range of first, last and value took 12.
 constexpr auto Runs = [] {
     std::array<std::uint32_t, RunCount()> runs{};
     std::size_t at = 0;
