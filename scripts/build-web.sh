@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 tree=${1:-build-web}
 . scripts/common.sh
-install_missing cmake make emscripten nodejs googletest libfast-float-dev libfmt-dev unicode-data python3
+install_missing cmake make emscripten nodejs googletest libfast-float-dev libfmt-dev python3
 
 # Debian's emscripten finds Debian's acorn module only there when Node.js is not Debian's own.
 export NODE_PATH=/usr/share/nodejs

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 . scripts/common.sh
 install_missing cmake make clang-14 libc++-14-dev libc++abi-14-dev googletest libfast-float-dev \
-    libfmt-dev unicode-data
+    libfmt-dev
 
 cmake --preset libcxx
 cmake --build --preset libcxx -j "$jobs"
