@@ -84,9 +84,19 @@ elseif(NOT WIN32 AND TARGET torvane)
     endforeach()
 
     # A DEP-5 licence paragraph: the terms indented by one blank, an empty line as " .".
-    string(STRIP "${licence_terms}" licence_terms)
-    string(REPLACE "\n\n" "\n.\n" torvane_licence_paragraph "${licence_terms}")
-    string(REPLACE "\n" "\n " torvane_licence_paragraph " ${torvane_licence_paragraph}")
+    function(licence_paragraph terms out)
+        string(STRIP "${terms}" terms)
+        string(REPLACE "\n\n" "\n.\n" paragraph "${terms}")
+        string(REPLACE "\n" "\n " paragraph " ${paragraph}")
+        set(${out} "${paragraph}" PARENT_SCOPE)
+    endfunction()
+    licence_paragraph("${licence_terms}" torvane_licence_paragraph)
+    # The grapheme table is made from Unicode's data files, whose licence asks for its notice
+    # with every copy: the notice from its copyright line on.
+    file(READ ${PROJECT_SOURCE_DIR}/window/unicode/LICENSE unicode_licence)
+    string(REGEX REPLACE "^.*\n(Copyright [^\n]*)\n" "\\1\n" unicode_licence "${unicode_licence}")
+    string(REGEX REPLACE "\n*SPDX-License-Identifier:[^\n]*\n*$" "" unicode_licence "${unicode_licence}")
+    licence_paragraph("${unicode_licence}" unicode_licence_paragraph)
     configure_file(${packaging_dir}/copyright.in ${generated_dir}/copyright @ONLY)
     install(FILES ${generated_dir}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/torvane)
 
