@@ -30,6 +30,19 @@ cache_value() {
     sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
 }
 
+# check_appstream_notes REPORT: fails unless every note in REPORT, the output of appstreamcli
+# validate, is an info or pedantic note kept in packaging/appstream-notes.txt.
+check_appstream_notes() {
+    local severity tag unexpected=""
+    # Each note is "S: COMPONENT:LINE: TAG ...", S one of E, W, I and P.
+    while read -r severity tag; do
+        [[ $severity == [IP] ]] && grep -qE "^$severity $tag( |\$)" packaging/appstream-notes.txt ||
+            unexpected+="$severity: $tag"$'\n'
+    done < <(sed -nE 's/^([EWIP]): [^ ]+ ([^ ]+).*/\1 \2/p' <<<"$1")
+    [ -z "$unexpected" ] ||
+        fail "appstreamcli's notes that packaging/appstream-notes.txt does not keep:"$'\n'"$unexpected$1"
+}
+
 # on_exit COMMAND: runs COMMAND (one shell line) when the script ends, however it ends. The
 # commands run in the reverse order of their registration, so that what started last stops
 # first; one that fails does not keep the others from running.

@@ -145,7 +145,7 @@ copy_tree() {
 # it ends. Call it before anything else, with the script's arguments.
 as_root_in_own_mount_namespace() {
     if [ "$(id -u)" -ne 0 ]; then
-        exec sudo --preserve-env=TORVANE_CACHE,DEBIAN_MIRROR,TORVANE_DEBIAN13_WINDOWS "$0" "$@"
+        exec sudo --preserve-env=TORVANE_CACHE,DEBIAN_MIRROR,TORVANE_DEBIAN13_WINDOWS,TORVANE_DEBIAN13_EXCLUDE "$0" "$@"
     fi
     if [ -z "${TORVANE_MOUNT_NAMESPACE:-}" ]; then
         TORVANE_MOUNT_NAMESPACE=1 exec unshare --mount --propagation private "$0" "$@"
