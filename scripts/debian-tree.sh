@@ -66,10 +66,17 @@ mount_tree_filesystems() {
     mount --bind "$tree_cache/$2-archives" "$1/var/cache/apt/archives"
     cp -L /etc/resolv.conf "$1/etc/resolv.conf" 2>/dev/null || true
 }
+# umount_tree_filesystems ROOT: ends what still runs in the tree ROOT and takes its mounts away,
+# at once even while busy, so that removing the tree never reaches into what they show (the
+# host's /dev among them).
 umount_tree_filesystems() {
-    umount -R "$1/var/cache/apt/archives" 2>/dev/null || true
-    umount -R "$1/dev" 2>/dev/null || true
-    umount -R "$1/proc" 2>/dev/null || true
+    local proc
+    for proc in /proc/[0-9]*; do
+        if [ "$(readlink "$proc/root" 2>/dev/null)" = "$1" ]; then kill -9 "${proc#/proc/}" 2>/dev/null || true; fi
+    done
+    umount -l "$1/var/cache/apt/archives" 2>/dev/null || true
+    umount -l "$1/dev" 2>/dev/null || true
+    umount -l "$1/proc" 2>/dev/null || true
 }
 
 # in_tree ROOT COMMAND...: runs COMMAND in the tree ROOT as root, with a bare environment.
@@ -77,7 +84,7 @@ in_tree() {
     local root=$1
     shift
     chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
-        DEBIAN_FRONTEND=noninteractive ${DISPLAY:+DISPLAY="$DISPLAY"} "$@"
+        DEBIAN_FRONTEND=noninteractive "$@"
 }
 
 # tree_apt_install ROOT RELEASE PACKAGE...: installs PACKAGE... in ROOT without recommended
@@ -123,7 +130,6 @@ make_build_tree() {
         # shellcheck disable=SC2086 # one package a word
         tree_apt_install "$tree.new" "$release" $wanted >"$tree.new/tmp/install.log" ||
             { cat "$tree.new/tmp/install.log"; exit 1; }
-        in_tree "$tree.new" apt-get clean
     ) || fail "the packages do not install in $tree.new"
     echo "$wanted" >"$tree.new/.torvane-packages"
     mv "$tree.new" "$tree"

@@ -34,7 +34,7 @@ release=trixie
 
 work=$(mktemp -d)
 root=$work/root
-on_exit "umount_tree_filesystems '$root'; umount '$root' 2>/dev/null; rm -rf '$work'"
+on_exit "umount_tree_filesystems '$root'; umount -l '$root' 2>/dev/null; rm -rf --one-file-system '$work'"
 
 # What the native and the Windows trees build with, and what their tests run.
 # shellcheck disable=SC2154 # the lists come from scripts/common.sh
@@ -77,7 +77,12 @@ native_tests() {
 }
 
 windows_tests() {
-    in_source "scripts/test-windows.sh"
+    # A failure of the 64-bit tests ends the script before it shows the 32-bit ones' log.
+    in_source "scripts/test-windows.sh" || {
+        echo "== Debian 13: the 32-bit Windows tests' log so far:"
+        cat "$root/src/build-logs/windows-x86.log" 2>/dev/null || true
+        return 1
+    }
 }
 
 SECONDS=0

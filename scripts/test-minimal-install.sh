@@ -57,7 +57,7 @@ base=$(minbase_tree "$release")
 work=$(mktemp -d)
 root=$work/root
 program_pid=""
-on_exit "umount_tree_filesystems '$root'; rm -rf '$work'"
+on_exit "umount_tree_filesystems '$root'; rm -rf --one-file-system '$work'"
 
 copy_tree "$base" "$root"
 mount_tree_filesystems "$root" "$release"
