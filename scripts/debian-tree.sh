@@ -5,7 +5,7 @@
 # the archive (deb.debian.org).
 #   RELEASE-minbase     debootstrap's output alone
 #   RELEASE-archives    the packages downloaded for RELEASE
-#   RELEASE-build       the minbase tree with a list of packages installed (build_tree)
+#   RELEASE-build       the minbase tree with a list of packages installed, no more (build_tree)
 # A run never changes a cached tree: it works in a copy (copy_tree) or in an overlay of it
 # (overlay_tree), both of which vanish with the run.
 # shellcheck shell=bash
@@ -57,13 +57,16 @@ make_minbase_tree() {
 }
 
 # mount_tree_filesystems ROOT RELEASE: /proc, /dev and apt's downloads of RELEASE in the tree
-# ROOT; the host's name servers, for apt.
+# ROOT; the host's name servers, for apt. Runs of RELEASE share the downloads, so one installs at
+# a time: the lock that install_missing takes in the tree is the one tree_apt_install takes here.
 mount_tree_filesystems() {
     mount -t proc proc "$1/proc"
     mount --rbind /dev "$1/dev"
     mount --make-rslave "$1/dev"
     mkdir -p "$tree_cache/$2-archives/partial"
     mount --bind "$tree_cache/$2-archives" "$1/var/cache/apt/archives"
+    touch "$tree_cache/$2-archives.lock" "$1/run/lock/torvane-apt.lock"
+    mount --bind "$tree_cache/$2-archives.lock" "$1/run/lock/torvane-apt.lock"
     cp -L /etc/resolv.conf "$1/etc/resolv.conf" 2>/dev/null || true
 }
 # umount_tree_filesystems ROOT: ends what still runs in the tree ROOT and takes its mounts away,
@@ -74,6 +77,7 @@ umount_tree_filesystems() {
     for proc in /proc/[0-9]*; do
         if [ "$(readlink "$proc/root" 2>/dev/null)" = "$1" ]; then kill -9 "${proc#/proc/}" 2>/dev/null || true; fi
     done
+    umount -l "$1/run/lock/torvane-apt.lock" 2>/dev/null || true
     umount -l "$1/var/cache/apt/archives" 2>/dev/null || true
     umount -l "$1/dev" 2>/dev/null || true
     umount -l "$1/proc" 2>/dev/null || true
@@ -88,7 +92,7 @@ in_tree() {
 }
 
 # tree_apt_install ROOT RELEASE PACKAGE...: installs PACKAGE... in ROOT without recommended
-# packages. Runs of the same release share the downloads, so one installs at a time.
+# packages, under the lock of RELEASE's downloads.
 tree_apt_install() {
     local root=$1 release=$2
     shift 2
@@ -99,8 +103,8 @@ tree_apt_install() {
 }
 
 # build_tree RELEASE PACKAGE...: makes the cached tree RELEASE-build, the minbase tree with
-# PACKAGE... (and i386 as a second architecture, for Wine's 32-bit side), or brings the missing
-# packages into it; prints its path.
+# PACKAGE... and what they depend on, and nothing else, unless it is there with that list; prints
+# its path.
 build_tree() {
     with_cache_lock make_build_tree "$@" >&2
     echo "$tree_cache/$1-build"
@@ -114,24 +118,19 @@ make_build_tree() {
     fi
     make_minbase_tree "$release"
     base=$tree_cache/$release-minbase
-    if [ ! -e "$tree/etc/debian_version" ]; then
-        echo "== Making the $(release_name "$release") build tree $tree"
-        rm -rf "$tree.new"
-        cp -a "$base" "$tree.new"
-    else
-        echo "== Bringing the packages of $tree up to date"
-        mv "$tree" "$tree.new"
-    fi
+    echo "== Making the $(release_name "$release") build tree $tree"
+    rm -rf --one-file-system "$tree.new"
+    cp -a "$base" "$tree.new"
     (
         trap 'umount_tree_filesystems "$tree.new"' EXIT
         mount_tree_filesystems "$tree.new" "$release"
-        in_tree "$tree.new" dpkg --add-architecture i386
         in_tree "$tree.new" apt-get update -q >/dev/null
         # shellcheck disable=SC2086 # one package a word
         tree_apt_install "$tree.new" "$release" $wanted >"$tree.new/tmp/install.log" ||
             { cat "$tree.new/tmp/install.log"; exit 1; }
     ) || fail "the packages do not install in $tree.new"
     echo "$wanted" >"$tree.new/.torvane-packages"
+    rm -rf --one-file-system "$tree"
     mv "$tree.new" "$tree"
 }
 

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds and tests Torvane on Debian 13 (trixie), from any Debian host: inside a cached Debian 13
-# tree with the build packages (scripts/debian-tree.sh), from a copy of this source so that no
-# build tree of the host is touched, it builds the form alone (preset core) and the Qt tree (preset
-# native) and runs the native tests, then the Windows tests under Debian 13's Wine, 64- and 32-bit.
-# Given a Debian package (built on Debian 12 by scripts/release.sh), it also installs that into a
-# fresh minimal Debian 13 without recommended packages and checks that it starts and calculates
-# (scripts/test-minimal-install.sh).
+# tree with what ./build.sh run installs and nothing more (scripts/debian-tree.sh), from a copy of
+# this source so that no build tree of the host is touched, it builds the form alone (preset core)
+# and the Qt tree (preset native) and runs the native tests, then, where switched on, the Windows
+# tests under Debian 13's Wine, 64- and 32-bit, which install what they need into the run's own
+# overlay of the tree. Given a Debian package (built on Debian 12 by scripts/release.sh), it also
+# installs that into a fresh minimal Debian 13 without recommended packages and checks that it
+# starts and calculates (scripts/test-minimal-install.sh).
 #   scripts/test-debian13.sh [deb]
 #   scripts/test-debian13.sh --prepare   only makes the cached trees, where they are not there
-#   TORVANE_DEBIAN13_WINDOWS=0 leaves the Windows tests out.
+#   TORVANE_DEBIAN13_WINDOWS=1 runs the Windows tests too, 0 leaves them out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/debian-tree.sh
@@ -36,10 +37,10 @@ work=$(mktemp -d)
 root=$work/root
 on_exit "umount_tree_filesystems '$root'; umount -l '$root' 2>/dev/null; rm -rf --one-file-system '$work'"
 
-# What the native and the Windows trees build with, and what their tests run.
-# shellcheck disable=SC2154 # the lists come from scripts/common.sh
-packages=("${native_packages[@]}" g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest
-    wine wine64 wine32:i386 xvfb xauth file)
+# What ./build.sh run installs, and nothing more: the native tests must pass with it alone. The
+# Windows tests install what they need themselves, in the run's overlay.
+# shellcheck disable=SC2154 # the list comes from scripts/common.sh
+packages=("${native_packages[@]}")
 
 timed() {
     local start=$SECONDS
