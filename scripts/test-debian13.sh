@@ -15,11 +15,12 @@ cd "$(dirname "$0")/.."
 . scripts/debian-tree.sh
 as_root_in_own_mount_namespace "$@"
 
-# The Windows tests under Debian 13's Wine. Off until the 64-bit window comes up whole under
-# Wine 10 and the tests read objdump's and file's newer output.
+# The Windows tests under Debian 13's Wine. Off (0) until the 64-bit window comes up whole under
+# Wine 10 and the tests read objdump's and file's newer output; then the default becomes 1.
 windows_tests=${TORVANE_DEBIAN13_WINDOWS:-0}
 # Native tests left out here (a ctest regular expression) until they pass on Debian 13: Unicode's
-# break test of Debian 13's unicode-data needs the grapheme rules of that Unicode version.
+# break test of Debian 13's unicode-data needs the grapheme rules of that Unicode version. Once
+# the rules and their data are the repository's own, the default becomes empty.
 native_exclude=${TORVANE_DEBIAN13_EXCLUDE-^GraphemeClustersTest\.MatchesUnicodesBreakTest\$}
 
 . scripts/common.sh
