@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine for Torvane, builds it, then starts the program, runs every test,
-# serves the web site or builds the release files.
+# Sets up a Debian 12 or 13 machine for Torvane, builds it, then starts the program, runs every
+# test, serves the web site or builds the release files.
 #   ./build.sh run      install what is missing, build, start the program
 #   ./build.sh test     install what is missing, build every tree, run every test
 #   ./build.sh web      install what is missing, build the web site, serve it on 127.0.0.1:8000
@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 
 . scripts/common.sh
 
-test_packages=(xvfb xauth clang-14 libclang-rt-14-dev llvm-14 libc++-14-dev libc++abi-14-dev
+test_packages=(xvfb xauth "${llvm_packages[@]}"
     googletest emscripten g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386
     x11-utils
     desktop-file-utils appstream dpkg-dev file xdotool unzip wixl msitools faketime python3 nodejs
@@ -45,12 +45,14 @@ serve_web() {
     exec python3 scripts/serve-web.py build-web/site 8000
 }
 
-# Two release builds, compared byte for byte, then the packages of the first one as users get them,
-# on this machine and in a minimal Debian 12.
+# Two release builds, compared byte for byte, then the packages of the first one as users get them:
+# their files here, the .deb installed in a minimal Debian 12 and, with the Debian 13 builds and
+# tests, in a minimal Debian 13.
 test_release() {
     scripts/test-release.sh build-release-test
     scripts/test-packages.sh build-release-test/first/dist build-release-test/first/work/native
     scripts/test-minimal-install.sh build-release-test/first/dist/torvane_*.deb
+    scripts/test-debian13.sh build-release-test/first/dist/torvane_*.deb
 }
 
 # Runs one part of the test run and says how long it took.
@@ -89,9 +91,10 @@ test_msis() {
 # The minimal Debian tree for the package test, the Windows parts under Wine, then the
 # sanitizers and the fuzzers.
 test_windows_and_checks() {
-    # Mostly a download: made here, the minimal Debian tree is ready when the release part of
-    # the other lane needs it.
+    # Mostly downloads: made here, the Debian trees are ready when the release part of the
+    # other lane needs them.
     timed scripts/test-minimal-install.sh --prepare
+    timed scripts/test-debian13.sh --prepare
     timed scripts/test-windows.sh
     timed test_msis
     timed scripts/test-sanitized.sh

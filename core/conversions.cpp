@@ -4,7 +4,19 @@
 // the WebAssembly module.
 #define FMT_STATIC_THOUSANDS_SEPARATOR ','
 #include <fast_float/fast_float.h>
+// GCC 14 at -O3 (Debian 13's) reports "array subscript -1 is outside array bounds of 'char [20]'"
+// in fmt 10.1's integer writer, inlined into the shortest-form branch of its floating-point
+// writer: it steps back from the end of its 20-character buffer by the value's own digit count,
+// which GCC does not see is at most 20. Every format here gives a precision, so that branch never
+// even runs. The warning is off for fmt's headers alone; GCC 12 with fmt 9.1 does not report it.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
 #include <fmt/compile.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #include <charconv>
 #include <cmath>

@@ -8,10 +8,16 @@
 jobs=$(nproc)
 # What the native tree (preset native: the Qt window and its tests) builds with.
 native_packages=(cmake make g++ pkg-config libgtest-dev qt6-base-dev qt6-base-private-dev qt6-l10n-tools fonts-liberation
-    libfontconfig-dev libexpat1-dev libgl-dev libfast-float-dev libfmt-dev qt6-translations-l10n qt6-wayland)
+    libfontconfig-dev libexpat1-dev libgl-dev libfast-float-dev libfmt-dev qt6-translations-l10n qt6-wayland
+    fonts-dejavu-core)
 # What scripts/release.sh adds: the Windows tree, the packagers and the web tree.
 release_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix dpkg-dev zip wixl msitools
     emscripten)
+# Clang, its sanitizer and fuzzer runtimes, LLVM's tools and libc++, in the version the machine's
+# Debian release makes its default (14 in Debian 12, 19 in Debian 13): Debian's unversioned
+# packages depend on that version's and install the unversioned commands clang, clang++ and
+# llvm-symbolizer, which the presets and scripts name.
+llvm_packages=(clang libclang-rt-dev llvm libc++-dev libc++abi-dev)
 
 # fail MESSAGE: says what went wrong, naming the script, and ends it.
 fail() {
@@ -22,6 +28,19 @@ fail() {
 # cache_value TREE VARIABLE: the value of a cache variable of the configured build tree TREE.
 cache_value() {
     sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
+}
+
+# check_appstream_notes REPORT: fails unless every note in REPORT, the output of appstreamcli
+# validate, is an info or pedantic note kept in packaging/appstream-notes.txt.
+check_appstream_notes() {
+    local severity tag unexpected=""
+    # Each note is "S: COMPONENT:LINE: TAG ...", S one of E, W, I and P.
+    while read -r severity tag; do
+        [[ $severity == [IP] ]] && grep -qE "^$severity $tag( |\$)" packaging/appstream-notes.txt ||
+            unexpected+="$severity: $tag"$'\n'
+    done < <(sed -nE 's/^([EWIP]): [^ ]+ ([^ ]+).*/\1 \2/p' <<<"$1")
+    [ -z "$unexpected" ] ||
+        fail "appstreamcli's notes that packaging/appstream-notes.txt does not keep:"$'\n'"$unexpected$1"
 }
 
 # on_exit COMMAND: runs COMMAND (one shell line) when the script ends, however it ends. The
@@ -55,10 +74,11 @@ stop_process() {
 }
 
 # use_llvm_symbolizer: sanitizer reports name files and lines only when they find
-# llvm-symbolizer, which llvm-14 installs under that name outside PATH.
+# llvm-symbolizer, which the llvm package installs under that name.
 use_llvm_symbolizer() {
-    install_missing llvm-14
+    install_missing llvm
     if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ]; then
-        export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+        ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer) || fail "llvm-symbolizer is not on PATH"
+        export ASAN_SYMBOLIZER_PATH
     fi
 }

@@ -9,9 +9,9 @@ cd "$(dirname "$0")/.."
 
 seconds="${1:-${FUZZ_SECONDS:-60}}"
 build=build-fuzz
-cxx="${FUZZ_CXX:-clang++-14}"
+cxx="${FUZZ_CXX:-clang++}"
 . scripts/common.sh
-install_missing cmake make clang-14 libclang-rt-14-dev libfast-float-dev libfmt-dev
+install_missing cmake make "${llvm_packages[@]}" libfast-float-dev libfmt-dev
 
 cmake -S tests/fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DTORVANE_WERROR=ON
 cmake --build "$build" -j "$jobs"

@@ -5,8 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . scripts/common.sh
-install_missing cmake make clang-14 libc++-14-dev libc++abi-14-dev googletest libfast-float-dev \
-    libfmt-dev
+install_missing cmake make "${llvm_packages[@]}" googletest libfast-float-dev libfmt-dev
 
 cmake --preset libcxx
 cmake --build --preset libcxx -j "$jobs"

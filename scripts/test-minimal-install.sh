@@ -1,86 +1,87 @@
 #!/usr/bin/env bash
-# Installs the Debian package into a minimal Debian 12 (debootstrap's minbase) without
-# recommended packages, so without Qt's translations, starts it there under Xvfb and checks that
-# Qt's texts in the window are still Bulgarian: the start field's context menu and the overflow
-# message with its button look, pixel for pixel, as they do in the same tree once
-# qt6-translations-l10n is installed.
-#   scripts/test-minimal-install.sh [deb]   default: dist/torvane_<version>_<arch>.deb
-#   scripts/test-minimal-install.sh --prepare   only makes the minimal tree, if it is not there
-# The minimal tree is made once and kept, with the packages apt downloads into it, in
-# $TORVANE_CACHE (default ~/.cache/torvane); DEBIAN_MIRROR names the archive (deb.debian.org).
+# Installs the Debian package into a minimal Debian (debootstrap's minbase) of a given release
+# without recommended packages, so without Qt's translations, and checks it there as a user gets
+# it: the installed files are the package's, the xcb platform plugin comes with its dependencies
+# alone, AppStream's pool reads its metainfo; under Xvfb the window opens with its caption and
+# icons and calculates, and Qt's texts in the window are still Bulgarian: the start field's context
+# menu and the overflow message with its button look, pixel for pixel, as they do in the same tree
+# once qt6-translations-l10n is installed. Then the package removes again, leaving nothing.
+#   scripts/test-minimal-install.sh [--release RELEASE] [deb]
+#       default: bookworm (Debian 12) and dist/torvane_<version>_<arch>.deb
+#   scripts/test-minimal-install.sh [--release RELEASE] --prepare
+#       only makes the minimal tree, if it is not there
+# The trees are kept as scripts/debian-tree.sh says; the host's machine is never changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-# chroot and mounts need root; the mounts live in a mount namespace of this script's own, so they
-# vanish with it, whatever way it ends.
-if [ "$(id -u)" -ne 0 ]; then exec sudo --preserve-env=TORVANE_CACHE,DEBIAN_MIRROR "$0" "$@"; fi
-if [ -z "${TORVANE_MOUNT_NAMESPACE:-}" ]; then
-    TORVANE_MOUNT_NAMESPACE=1 exec unshare --mount --propagation private "$0" "$@"
-fi
+. scripts/debian-tree.sh
+as_root_in_own_mount_namespace "$@"
 
 . scripts/common.sh
-install_missing debootstrap xvfb xauth xdotool imagemagick
+install_missing xvfb xauth xdotool x11-utils xclip imagemagick
 . scripts/xvfb.sh
 
+release=bookworm
 prepare_only=""
-if [ "${1:-}" = --prepare ]; then
-    prepare_only=yes
-    shift
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --release)
+        release=$2
+        shift 2
+        ;;
+    --prepare)
+        prepare_only=yes
+        shift
+        ;;
+    *) break ;;
+    esac
+done
+SECONDS=0
+if [ -n "$prepare_only" ]; then
+    base=$(minbase_tree "$release")
+    echo "Minimal $(release_name "$release") tree $base ready in $SECONDS s"
+    exit 0
 fi
 dist_deb() { ls dist/torvane_*_"$(dpkg --print-architecture)".deb 2>/dev/null | head -n 1; }
 # Alone, with no package in dist/, it checks a release of HEAD that it builds first.
-if [ -z "$prepare_only" ]; then
-    if [ $# -eq 0 ] && [ -z "$(dist_deb)" ]; then scripts/release.sh build-release dist; fi
-    deb=$(realpath "${1:-$(dist_deb)}")
-    [ -f "$deb" ] || fail "no Debian package given, and none in dist/"
-fi
-mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
-cache=${TORVANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/torvane}
-base=$cache/bookworm-minbase
-archives=$cache/bookworm-archives
+if [ $# -eq 0 ] && [ -z "$(dist_deb)" ]; then scripts/release.sh build-release dist; fi
+deb=$(realpath "${1:-$(dist_deb)}")
+[ -f "$deb" ] || fail "no Debian package given, and none in dist/"
+version=$(dpkg-deb --field "$deb" Version)
+publisher=$(dpkg-deb --field "$deb" Homepage)
+holder=$(sed -n 's/^Copyright (c) [0-9]* //p' LICENSE)
+[ -n "$holder" ] || fail "LICENSE names no copyright holder"
+app_id=$TORVANE_APP_ID
+caption_text=$TORVANE_CAPTION
 
+base=$(minbase_tree "$release")
 work=$(mktemp -d)
 root=$work/root
 program_pid=""
-on_exit "umount -R '$root/proc' '$root/dev' '$root/var/cache/apt/archives' 2>/dev/null; rm -rf '$work'"
+on_exit "umount_tree_filesystems '$root'; rm -rf --one-file-system '$work'"
 
-in_tree() {
-    chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive "$@"
-}
+copy_tree "$base" "$root"
+mount_tree_filesystems "$root" "$release"
+echo "Minimal $(release_name "$release") tree ready in $SECONDS s"
 
-SECONDS=0
-mkdir -p "$cache" "$archives/partial"
-# Runs side by side share the cached tree and apt's downloads: one at a time.
-exec 9>"$cache/lock"
-flock 9
-if [ ! -e "$base/etc/debian_version" ]; then
-    echo "== Making the minimal Debian 12 tree $base from $mirror"
-    rm -rf "$base.new"
-    debootstrap --variant=minbase --cache-dir="$archives" bookworm "$base.new" "$mirror" >"$work/debootstrap.log" ||
-        { cat "$work/debootstrap.log"; fail "debootstrap failed"; }
-    printf 'deb %s bookworm main\ndeb %s bookworm-updates main\ndeb %s-security bookworm-security main\n' \
-        "$mirror" "$mirror" "$mirror" >"$base.new/etc/apt/sources.list"
-    mv "$base.new" "$base"
-fi
-if [ -n "$prepare_only" ]; then
-    echo "Minimal tree $base ready in $SECONDS s"
-    exit 0
-fi
-cp -a "$base" "$root"
-mount -t proc proc "$root/proc"
-mount --rbind /dev "$root/dev"
-mount --bind "$archives" "$root/var/cache/apt/archives"
-echo "Minimal tree ready in $SECONDS s"
-
-echo "== Installing $(basename "$deb") without recommended packages"
+echo "== Installing $(basename "$deb") into $(release_name "$release") without recommended packages"
 cp "$deb" "$root/tmp/torvane.deb"
-in_tree apt-get update -q >/dev/null
-in_tree apt-get install -y -q --no-install-recommends /tmp/torvane.deb >"$work/install.log" ||
+in_tree "$root" apt-get update -q >/dev/null
+tree_apt_install "$root" "$release" /tmp/torvane.deb >"$work/install.log" ||
     { cat "$work/install.log"; fail "the package does not install"; }
 grep -E '^[0-9]+ upgraded, [0-9]+ newly installed' "$work/install.log"
-[ "$(in_tree dpkg-query -W -f='${db:Status-Status}' qt6-translations-l10n 2>/dev/null)" != installed ] ||
+[ "$(in_tree "$root" dpkg-query -W -f='${Version}' torvane)" = "$version" ] ||
+    fail "torvane $version is not installed"
+[ "$(in_tree "$root" dpkg-query -S /usr/bin/torvane | cut -d: -f1)" = torvane ] ||
+    fail "/usr/bin/torvane is not the package's"
+[ "$(in_tree "$root" dpkg-query -W -f='${db:Status-Status}' qt6-translations-l10n 2>/dev/null)" != installed ] ||
     fail "qt6-translations-l10n came with the package, though it is only recommended"
 [ ! -e "$root/usr/share/qt6/translations/qtbase_bg.qm" ] || fail "Qt's Bulgarian translation is there"
+# The platform plugin the window needs must come with the package's dependencies alone.
+plugin=$(in_tree "$root" dpkg-query -S '*/qt6/plugins/platforms/libqxcb.so' | cut -d: -f1)
+needed=$(in_tree "$root" apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts \
+    --no-breaks --no-replaces --no-enhances torvane)
+grep -qx "$plugin" <<<"$needed" ||
+    fail "the xcb platform plugin's package $plugin comes only with recommended packages"
 echo "Installed in $SECONDS s"
 
 start_xvfb || fail "Xvfb did not start"
@@ -114,8 +115,7 @@ capture() {
 # NAME-menu.png and NAME-message.png. The fields' centres are those of the layout.
 show_qt_texts() {
     local window menu message
-    chroot "$root" env -i DISPLAY="$DISPLAY" LANG=C.UTF-8 /usr/bin/torvane 2>"$work/$1.log" &
-    program_pid=$!
+    start_program "$1"
     window=$(new_window) || fail "the program shows no window ($(cat "$work/$1.log"))"
     xdotool mousemove --window "$window" 420 53 click 3
     menu=$(new_window "$window") || fail "no context menu on the start field"
@@ -125,14 +125,56 @@ show_qt_texts() {
     xdotool key Return
     message=$(new_window "$window" "$menu") || fail "no message for an end value of 9e99"
     capture "$message" "$work/$1-message.png"
+    stop_program
+}
+
+# start_program NAME: /usr/bin/torvane of the tree on the display, its messages in NAME.log.
+start_program() {
+    chroot "$root" env -i DISPLAY="$DISPLAY" LANG=C.UTF-8 /usr/bin/torvane 2>"$work/$1.log" &
+    program_pid=$!
+}
+stop_program() {
     kill "$program_pid"
     wait "$program_pid" 2>/dev/null || true
     program_pid=""
 }
 
+# The window with its caption and icons; 1 to 5000 calculated, and the list's menu copies its 69
+# lines to another X client.
+start_program start
+window=$(new_window) || fail "the program shows no window ($(cat "$work/start.log"))"
+caption=$(xdotool getwindowname "$window")
+[ "$caption" = "$publisher $caption_text" ] || fail "the caption is \"$caption\""
+echo "The installed program shows its window: \"$caption\""
+# Installed, the icon theme has the icon under the app id for docks and switchers; the window
+# carries only the sizes window managers draw themselves.
+icons=$(window_icon_sizes "$window")
+[ "$icons" = "$(installed_window_icon_sizes)" ] ||
+    fail "the installed program's window icon has the sizes $icons, not $(installed_window_icon_sizes)"
+echo "Its window icon: $icons"
+xdotool mousemove --window "$window" 420 53 click 1 type 1
+xdotool key Tab type 5000
+xdotool key Return
+xdotool mousemove --window "$window" 60 48 click 1
+xdotool key Menu
+sleep 0.5
+xdotool key Down Down Return
+clipboard() { timeout 2 xclip -o -selection clipboard 2>/dev/null || true; }
+lines=0
+for _ in $(seq 20); do
+    lines=$(clipboard | wc -l)
+    [ "$lines" = 69 ] && break
+    sleep 0.1
+done
+last=$(clipboard | tail -n 1)
+[ "$lines" = 69 ] && [ "$last" = " 4899 =  70* 69 +  69" ] ||
+    fail "1 to 5000 gave $lines lines, the last \"$last\""
+echo "It calculates 1 to 5000: $lines lines, the last \"$last\""
+stop_program
+
 show_qt_texts own
 echo "== Installing qt6-translations-l10n for the comparison"
-in_tree apt-get install -y -q --no-install-recommends qt6-translations-l10n >"$work/install.log" ||
+tree_apt_install "$root" "$release" qt6-translations-l10n >"$work/install.log" ||
     { cat "$work/install.log"; fail "qt6-translations-l10n does not install"; }
 show_qt_texts qt
 
@@ -140,4 +182,23 @@ for picture in menu message; do
     differing=$(compare -metric AE "$work/own-$picture.png" "$work/qt-$picture.png" null: 2>&1) ||
         fail "without Qt's translation the $picture differs from the one with it in $differing pixels"
 done
-echo "Without Qt's translation the field's menu and the message look as with it ($SECONDS s in all)"
+echo "Without Qt's translation the field's menu and the message look as with it"
+
+# Software centres read the installed metainfo through AppStream's pool.
+tree_apt_install "$root" "$release" appstream >"$work/install.log" ||
+    { cat "$work/install.log"; fail "appstream does not install"; }
+appstream_details=$(in_tree "$root" appstreamcli get --details --no-cache --cachepath /tmp/appstream-cache "$app_id")
+grep -qF "$holder" <<<"$appstream_details" ||
+    fail "AppStream's pool names no developer $holder: $appstream_details"
+echo "AppStream's pool: $(grep -F "$holder" <<<"$appstream_details")"
+# This release's AppStream on the installed metainfo: no notes but those the repository keeps.
+appstream_report=$(in_tree "$root" appstreamcli validate --no-net --pedantic \
+    "/usr/share/metainfo/$app_id.metainfo.xml") || fail "appstreamcli rejects the metainfo: $appstream_report"
+check_appstream_notes "$appstream_report"
+echo "$(in_tree "$root" appstreamcli --version): no notes but those kept in packaging/appstream-notes.txt"
+
+in_tree "$root" apt-get remove -y -q torvane >"$work/remove.log" ||
+    { cat "$work/remove.log"; fail "the package does not remove"; }
+[ ! -e "$root/usr/bin/torvane" ] || fail "/usr/bin/torvane is still there after the removal"
+[ ! -e "$root/usr/share/applications/$app_id.desktop" ] || fail "the desktop entry outlived the removal"
+echo "Removed, it leaves neither /usr/bin/torvane nor its desktop entry ($SECONDS s in all)"

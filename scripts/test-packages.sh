@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks the release packages of a dist folder (scripts/release.sh) the way a user gets them.
 # The Debian package: its fields and files, lintian, the freedesktop validators on its desktop
-# entry and metainfo; it installs with apt without recommended packages, the installed
-# /usr/bin/torvane opens its window under Xvfb, and it removes again. The Windows zip:
+# entry and metainfo (installed, started and removed again it is checked in minimal Debian trees by
+# scripts/test-minimal-install.sh, never on this machine). The Windows zip:
 # Torvane.exe, the Bulgarian read-me and the licence, all at its top. The MSI and the web archive
 # carry the licence too; the web archive holds everything in its one folder.
 #   scripts/test-packages.sh [dist folder] [native release tree]
@@ -13,20 +13,11 @@ cd "$(dirname "$0")/.."
 dist=${1:-dist}
 native_tree=${2:-build-release/native}
 . scripts/common.sh
-install_missing dpkg-dev file lintian desktop-file-utils appstream xdotool x11-utils unzip msitools
+install_missing dpkg-dev file lintian desktop-file-utils appstream unzip msitools
 app_id=$TORVANE_APP_ID
-caption_text=$TORVANE_CAPTION
 
 work=$(mktemp -d)
 on_exit "rm -rf '$work'"
-. scripts/xvfb.sh
-installed_here=""
-remove_if_installed_here() {
-    if [ -n "$installed_here" ]; then
-        $sudo env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q torvane >/dev/null || true
-    fi
-}
-on_exit remove_if_installed_here
 
 # Alone and without folders, it checks a release of HEAD that it builds first.
 if [ $# -eq 0 ] && [ ! -f "$native_tree/CMakeCache.txt" ]; then
@@ -94,59 +85,15 @@ desktop_report=$(desktop-file-validate "$staged/usr/share/applications/$app_id.d
 [ -z "$desktop_report" ] || fail "desktop-file-validate: $desktop_report"
 echo "desktop-file-validate: no complaints"
 metainfo="$staged/usr/share/metainfo/$app_id.metainfo.xml"
-# Even a pedantic note fails: appstreamcli still exits 0 on those.
+# Even a pedantic note fails unless the repository keeps it, with its reason: appstreamcli still
+# exits 0 on those.
 appstream_report=$(appstreamcli validate --no-net --pedantic "$metainfo") ||
     fail "appstreamcli rejects the metainfo: $appstream_report"
-! grep -qE '^[EWIP]: ' <<<"$appstream_report" || fail "appstreamcli: $appstream_report"
-echo "appstreamcli validate --pedantic: no complaints"
+check_appstream_notes "$appstream_report"
+echo "appstreamcli validate --pedantic: no complaints but those kept in packaging/appstream-notes.txt"
 grep -q "<release version=\"$version\" date=\"[0-9-]*\">" "$metainfo" ||
     fail "the metainfo has no dated release $version"
 grep -q "<description><p>" "$metainfo" || fail "the metainfo's release $version has no description"
-
-echo "== Installing $deb without recommended packages, starting and removing it"
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-    -o DPkg::Lock::Timeout=120 "$(realpath "$deb")"
-installed_here=yes
-[ "$(dpkg-query -W -f='${Version}' torvane)" = "$version" ] || fail "torvane $version is not installed"
-[ "$(dpkg-query -S /usr/bin/torvane | cut -d: -f1)" = torvane ] || fail "/usr/bin/torvane is not the package's"
-# Software centres read the installed metainfo through AppStream's pool, in a cache of its own here.
-appstream_details=$(appstreamcli get --details --no-cache --cachepath "$work/appstream-cache" "$app_id")
-grep -qF "$holder" <<<"$appstream_details" ||
-    fail "AppStream's pool names no developer $holder: $appstream_details"
-echo "AppStream's pool: $(grep -F "$holder" <<<"$appstream_details")"
-
-# The platform plugin the window needs must come with the package's dependencies alone, even on a
-# machine where the plugin's package happens to be installed already.
-plugin=$(dpkg-query -S '*/qt6/plugins/platforms/libqxcb.so' | cut -d: -f1)
-needed=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
-    --no-replaces --no-enhances torvane)
-grep -qx "$plugin" <<<"$needed" ||
-    fail "the xcb platform plugin's package $plugin comes only with recommended packages"
-
-start_xvfb || fail "Xvfb did not start"
-
-env -u QT_QPA_PLATFORM /usr/bin/torvane &
-program_pid=$!
-stop_on_exit $program_pid
-window=$(timeout 30 xdotool search --sync --onlyvisible --name "$caption_text" | head -n 1) ||
-    fail "no window named ...$caption_text appeared within 30 s"
-caption=$(xdotool getwindowname "$window")
-[ "$caption" = "$publisher $caption_text" ] || fail "the caption is \"$caption\""
-kill -0 "$program_pid" 2>/dev/null || fail "/usr/bin/torvane ended on its own"
-echo "The installed program shows its window: \"$caption\""
-# Installed, the icon theme has the icon under the app id for docks and switchers; the window
-# carries only the sizes window managers draw themselves.
-icons=$(window_icon_sizes "$window")
-[ "$icons" = "$(installed_window_icon_sizes)" ] ||
-    fail "the installed program's window icon has the sizes $icons, not $(installed_window_icon_sizes)"
-echo "Its window icon: $icons"
-kill "$program_pid"
-wait "$program_pid" 2>/dev/null || true
-
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q -o DPkg::Lock::Timeout=120 torvane
-installed_here=""
-[ ! -e /usr/bin/torvane ] || fail "/usr/bin/torvane is still there after the removal"
-[ ! -e "/usr/share/applications/$app_id.desktop" ] || fail "the desktop entry outlived the removal"
 
 check_zip() { # name (win64, win32), what `file` says of its Torvane.exe, the read-me's Windows
     local zip="$dist/Torvane-$version-$1.zip" text

@@ -4,6 +4,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThreadPool>
+#include <QtGlobal>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+#include <private/qthreadpool_p.h>
+#endif
 
 #include <malloc.h>
 #include <unistd.h>
@@ -87,6 +91,10 @@ void SoakTest::pressingBothButtonsForLongKeepsTheHeapFlat()
     // (about 14 KB) whenever all are busy at that moment: on a machine with many cores, at any
     // time. Capped at two, both exist once the warm-up has painted.
     QThreadPool::globalInstance()->setMaxThreadCount(2);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // Qt 6.8 (Debian 13) does the image work in a pool of Qt GUI's own instead: capped the same.
+    QThreadPoolPrivate::qtGuiInstance()->setMaxThreadCount(2);
+#endif
     WindowDriver driver;
     QCOMPARE(FailedRounds(driver, WarmUpRounds), 0);
 
