@@ -18,10 +18,6 @@ as_root_in_own_mount_namespace "$@"
 # The Windows tests under Debian 13's Wine. Off (0) until the 64-bit window comes up whole under
 # Wine 10 and the tests read objdump's and file's newer output; then the default becomes 1.
 windows_tests=${TORVANE_DEBIAN13_WINDOWS:-0}
-# Native tests left out here (a ctest regular expression) until they pass on Debian 13: Unicode's
-# break test of Debian 13's unicode-data needs the grapheme rules of that Unicode version. Once
-# the rules and their data are the repository's own, the default becomes empty.
-native_exclude=${TORVANE_DEBIAN13_EXCLUDE-^GraphemeClustersTest\.MatchesUnicodesBreakTest\$}
 
 . scripts/common.sh
 deb=""
@@ -70,12 +66,7 @@ in_source() {
 native_tests() {
     in_source "cmake --preset core && cmake --build --preset core -j $jobs"
     in_source "cmake --preset native && cmake --build --preset native -j $jobs"
-    local exclude=()
-    if [ -n "$native_exclude" ]; then
-        echo "== Debian 13: left out of the native tests: $native_exclude"
-        exclude=(-E "'$native_exclude'")
-    fi
-    in_source "ctest --preset native -j $jobs ${exclude[*]}"
+    in_source "ctest --preset native -j $jobs"
 }
 
 windows_tests() {
