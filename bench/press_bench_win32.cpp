@@ -28,7 +28,7 @@
 namespace {
 
 constexpr int LinesFrom1To5000 = 69;
-constexpr int Rounds = 30;
+constexpr int Rounds = 60;
 
 void Pump(MainWindow &window)
 {
@@ -119,6 +119,11 @@ int main()
         NotifyWinEvent(EVENT_OBJECT_REORDER, list, OBJID_CLIENT, CHILDID_SELF);
         NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, fields[2], OBJID_CLIENT, CHILDID_SELF);
     };
+    // What BM_CLICK draws: the button pushed, then let go.
+    const auto pushButton = [&] {
+        SendMessageW(calculate, BM_SETSTATE, TRUE, 0);
+        SendMessageW(calculate, BM_SETSTATE, FALSE, 0);
+    };
     std::array<Measured, 7> measured{{
         {"press of «Изчисли»", 5, [&] { SendMessageW(calculate, BM_CLICK, 0, 0); }, {}},
         {"69 LB_ADDSTRING, redraw off", 5, [&] { addLines(false); }, {}},
@@ -126,6 +131,7 @@ int main()
         {"69 LB_ADDSTRING, redraw on", 1, [&] { addLines(true); }, {}},
         {"3 fields rewritten unchanged", 5, rewriteFields, {}},
         {"first line selected, 2 events", 5, selectFirstLine, {}},
+        {"button pushed and let go", 5, pushButton, {}},
         {"announcement",
          5,
          [&] { RaiseUiAutomationNotification(window.Handle(), L"Общо: 69"); },
