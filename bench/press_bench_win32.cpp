@@ -2,11 +2,17 @@
 // Wine, against the least the list itself needs for it: the same 69 lines added with
 // LB_ADDSTRING to the same list with its drawing held back, then drawn once. The same lines
 // added with the drawing on give the scale of what holding it back saves. Every sample ends
-// with the window drawn, so that what a press leaves to draw counts too. Samples of the three
-// interleave in a shuffled order, and each ratio pairs samples of one round.
+// with the window drawn, so that what a press leaves to draw counts too. Samples interleave in a
+// shuffled order, and each ratio pairs samples of one round.
+//
+// Beside them, the parts of a press that the insertions do not have, each on its own: the
+// three fields written with the texts they already show (what a press would cost if it wrote
+// them anyway), the first line selected with the list's and the total's events, the button
+// drawn pushed and let go, as a click draws it, and the announcement through UI Automation.
 #include "layout.h"
 #include "main_window.h"
 #include "statistics.h"
+#include "ui_automation.h"
 #include "utf16.h"
 
 #include <windowsx.h>
@@ -22,7 +28,7 @@
 namespace {
 
 constexpr int LinesFrom1To5000 = 69;
-constexpr int Rounds = 30;
+constexpr int Rounds = 60;
 
 void Pump(MainWindow &window)
 {
@@ -97,15 +103,43 @@ int main()
             RedrawWindow(list, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE);
         }
     };
-    std::array<Measured, 3> measured{{
+    const std::array<HWND, 3> fields{window.ControlWindow(layout::Find("Text2", 0)),
+                                     window.ControlWindow(layout::Find("Text2", 1)),
+                                     window.ControlWindow(layout::Find("Text2", 2))};
+    const auto rewriteFields = [&] {
+        for (const HWND field : fields) {
+            wchar_t text[16];
+            GetWindowTextW(field, text, 16);
+            SetWindowTextW(field, text);
+        }
+    };
+    const auto selectFirstLine = [&] {
+        ListBox_SetCurSel(list, -1);
+        ListBox_SetCurSel(list, 0);
+        NotifyWinEvent(EVENT_OBJECT_REORDER, list, OBJID_CLIENT, CHILDID_SELF);
+        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, fields[2], OBJID_CLIENT, CHILDID_SELF);
+    };
+    // What BM_CLICK draws: the button pushed, then let go.
+    const auto pushButton = [&] {
+        SendMessageW(calculate, BM_SETSTATE, TRUE, 0);
+        SendMessageW(calculate, BM_SETSTATE, FALSE, 0);
+    };
+    std::array<Measured, 7> measured{{
         {"press of «Изчисли»", 5, [&] { SendMessageW(calculate, BM_CLICK, 0, 0); }, {}},
         {"69 LB_ADDSTRING, redraw off", 5, [&] { addLines(false); }, {}},
         // Over ten times slower: one run is enough for its scale.
         {"69 LB_ADDSTRING, redraw on", 1, [&] { addLines(true); }, {}},
+        {"3 fields rewritten unchanged", 5, rewriteFields, {}},
+        {"first line selected, 2 events", 5, selectFirstLine, {}},
+        {"button pushed and let go", 5, pushButton, {}},
+        {"announcement",
+         5,
+         [&] { RaiseUiAutomationNotification(window.Handle(), L"Общо: 69"); },
+         {}},
     }};
 
     std::mt19937 shuffle(20261218);
-    std::array<std::size_t, 3> order{0, 1, 2};
+    std::array<std::size_t, 7> order{0, 1, 2, 3, 4, 5, 6};
     for (int round = -1; round < Rounds; ++round) { // round -1 warms up
         std::shuffle(order.begin(), order.end(), shuffle);
         for (std::size_t which : order) {
@@ -133,5 +167,7 @@ int main()
                     Quantile(m.milliseconds, 0.75), Rounds, m.runsPerSample);
     PrintRatio(measured[0], measured[1]);
     PrintRatio(measured[2], measured[1]);
+    for (std::size_t part = 3; part < measured.size(); ++part)
+        PrintRatio(measured[part], measured[1]);
     return 0;
 }

@@ -13,14 +13,8 @@ set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 set(resources_dir ${PROJECT_SOURCE_DIR}/resources)
 set(generated_dir ${PROJECT_BINARY_DIR}/generated)
 
-# The holder and the text of the licence come from LICENSE alone.
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-if(NOT licence MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(.*)$")
-    message(FATAL_ERROR "LICENSE has no line \"Copyright (c) YEAR HOLDER\" followed by the terms")
-endif()
-set(torvane_copyright "${CMAKE_MATCH_1}")
-set(licence_terms "${CMAKE_MATCH_2}")
-string(REGEX REPLACE "^[0-9]+ " "" torvane_copyright_holder "${torvane_copyright}")
+# The holder and the text of the licence, read from LICENSE by the top CMakeLists.txt.
+set(torvane_copyright "${TORVANE_COPYRIGHT}")
 set(torvane_maintainer "${torvane_copyright_holder} <packages@${torvane_publisher_host}>")
 torvane_read_changelog(${PROJECT_VERSION})
 

@@ -4,6 +4,8 @@
 # folder, the time, the time zone or the umask: the time is the last commit's, build paths are
 # mapped away and archives get fixed entry times, order and owners.
 #   scripts/release.sh [work folder] [dist folder]    defaults: build-release dist
+#   TORVANE_PUBLISHER="name" TORVANE_PUBLISHER_URL=https://... scripts/release.sh
+#                    a school's or distributor's own release: its name and address throughout
 # The work folder is emptied first: every release builds in fresh trees.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +22,12 @@ export SOURCE_DATE_EPOCH
 if ! git diff --quiet HEAD; then
     echo "release: the working files differ from HEAD; building HEAD as committed" >&2
 fi
+
+# Who publishes it, when the environment says so; else the defaults of CMakeLists.txt.
+publisher_settings=()
+for setting in TORVANE_PUBLISHER TORVANE_PUBLISHER_URL; do
+    if [ -n "${!setting:-}" ]; then publisher_settings+=("-D$setting=${!setting}"); fi
+done
 
 rm -rf "$work" "$dist"
 mkdir -p "$work/src" "$dist"
@@ -38,7 +46,8 @@ build_deb() {
     cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
     ldflags=$(dpkg-buildflags --get LDFLAGS)
     cmake -S src --preset native -B native -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-        -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DTORVANE_TESTS=OFF
+        -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DTORVANE_TESTS=OFF \
+        "${publisher_settings[@]}"
     cmake --build native -j "$jobs"
 
     local root=$work/deb doc=$work/deb/usr/share/doc/torvane
@@ -62,7 +71,8 @@ build_deb() {
 
 build_windows() { # preset (windows-x64, windows-x86), tree, zip name (win64, win32), MSI name
     cmake -S src --preset "$1" -B "$2" -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=." \
-        -DCMAKE_EXE_LINKER_FLAGS="-Wl,--no-insert-timestamp" -DTORVANE_TESTS=OFF
+        -DCMAKE_EXE_LINKER_FLAGS="-Wl,--no-insert-timestamp" -DTORVANE_TESTS=OFF \
+        "${publisher_settings[@]}"
     cmake --build "$2" -j "$jobs"
 
     local root=$work/zip-$3 version

@@ -5,6 +5,7 @@
 #include "main_window.h"
 #include "program.h"
 #include "rules.h"
+#include "system_library.h"
 #include "utf16.h"
 
 #include <commctrl.h>
@@ -47,6 +48,10 @@ const auto GetThreadDpiAwarenessContext =
     User32Function<HANDLE(WINAPI *)()>("GetThreadDpiAwarenessContext");
 const auto GetAwarenessFromDpiAwarenessContext =
     User32Function<int(WINAPI *)(HANDLE)>("GetAwarenessFromDpiAwarenessContext");
+// As a screen reader reads the window: through the system's OLEACC.dll, which the tests, like
+// the program, load from the system folder rather than import.
+const auto AccessibleObjectFromWindow = FindFunction<decltype(&::AccessibleObjectFromWindow)>(
+    LoadSystemLibrary(L"oleacc.dll"), "AccessibleObjectFromWindow");
 constexpr int PerMonitorDpiAware = 2;            // DPI_AWARENESS_PER_MONITOR_AWARE
 constexpr UINT GetDpiScaledSizeMessage = 0x02E4; // WM_GETDPISCALEDSIZE
 
@@ -788,6 +793,29 @@ TEST_F(MainWindowTest, ArrowKeysMoveTheFocusOnlyWhereTabGoes)
     }
 }
 
+// A press writes the bounds back: where a field already shows that text, its caret and
+// selection stay where the user left them and it is not drawn again; a new text replaces it.
+TEST_F(MainWindowTest, FieldThatAlreadyShowsTheTextIsLeftAsItIs)
+{
+    for (int index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        const HWND field = Field(index);
+        window.SetText(index, "123");
+        Edit_SetSel(field, 1, 2);
+        UpdateWindow(field);
+        window.SetText(index, "123");
+        EXPECT_FALSE(GetUpdateRect(field, nullptr, FALSE));
+        DWORD start = 0, end = 0;
+        SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 1u);
+        EXPECT_EQ(end, 2u);
+        window.SetText(index, "45");
+        EXPECT_EQ(WindowText(field), L"45");
+        EXPECT_TRUE(GetUpdateRect(field, nullptr, FALSE));
+    }
+}
+
 TEST_F(MainWindowTest, ScreenReadersHearEveryControlByItsNameInReadingOrder)
 {
     std::vector<HWND> controls;
@@ -796,6 +824,7 @@ TEST_F(MainWindowTest, ScreenReadersHearEveryControlByItsNameInReadingOrder)
         const HWND control = window.ControlWindow(*rules::Named(heard.control));
         controls.push_back(control);
         IAccessible *object = nullptr;
+        ASSERT_TRUE(AccessibleObjectFromWindow);
         ASSERT_EQ(AccessibleObjectFromWindow(control, OBJID_CLIENT, __uuidof(IAccessible),
                                              reinterpret_cast<void **>(&object)),
                   S_OK);
@@ -1596,14 +1625,22 @@ TEST(MainWindowStart, FailingMessageQueueEndsWithAnError)
     PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 
-// One file to copy: every DLL it needs comes with Windows, none with the compiler.
-TEST(TorvaneExecutable, ImportsOnlyDllsOfWindowsItself)
+// One file to copy: every DLL it needs comes with Windows, none with the compiler. And none
+// that a file of the same name beside the program could stand in for: Windows loads the
+// KnownDLLs from the system folder only, and common controls 6 side by side, as the manifest
+// asks.
+TEST(TorvaneExecutable, ImportsOnlyDllsOfWindowsThatCannotBePlanted)
 {
     const HMODULE image = LoadLibraryExW(L".\\Torvane.exe", nullptr, DONT_RESOLVE_DLL_REFERENCES);
     ASSERT_TRUE(image) << "run beside Torvane.exe";
     const auto *base = reinterpret_cast<const unsigned char *>(image);
     const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
     const auto *headers = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
+    // Windows 7's KnownDLLs (HKLM\System\CurrentControlSet\Control\Session Manager\KnownDLLs)
+    // that a Win32 program may import, and the side-by-side one.
+    static const std::vector<std::string> safe = {
+        "ADVAPI32.dll", "COMCTL32.dll", "GDI32.dll",    "IMM32.dll",   "KERNEL32.dll",
+        "msvcrt.dll",   "OLE32.dll",    "OLEAUT32.dll", "SHELL32.dll", "USER32.dll"};
     const IMAGE_DATA_DIRECTORY &imports =
         headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     ASSERT_GT(imports.Size, 0u);
@@ -1618,8 +1655,28 @@ TEST(TorvaneExecutable, ImportsOnlyDllsOfWindowsItself)
         names.push_back(name);
         EXPECT_NE(GetFileAttributesW((std::wstring(system) + L"\\" + Widen(name)).c_str()),
                   INVALID_FILE_ATTRIBUTES);
+        EXPECT_TRUE(std::any_of(safe.begin(), safe.end(), [&](const std::string &known) {
+            return _stricmp(known.c_str(), name.c_str()) == 0;
+        }));
     }
-    EXPECT_NE(std::find(names.begin(), names.end(), "OLEACC.dll"), names.end());
+    // The imports are read at all: the program cannot run without these.
+    EXPECT_NE(std::find(names.begin(), names.end(), "USER32.dll"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "OLEACC.dll"), names.end());
+    FreeLibrary(image);
+}
+
+// On a terminal server (a lab's, or Remote Desktop) Windows gives a program without the flag
+// per-user copies of the Windows folder's files and INI files, as if it were from before 2000.
+TEST(TorvaneExecutable, IsMarkedAsAwareOfTerminalServers)
+{
+    const HMODULE image = LoadLibraryExW(L".\\Torvane.exe", nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    ASSERT_TRUE(image) << "run beside Torvane.exe";
+    const auto *base = reinterpret_cast<const unsigned char *>(image);
+    const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+    const auto *headers = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
+    EXPECT_NE(headers->OptionalHeader.DllCharacteristics &
+                  IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE,
+              0);
     FreeLibrary(image);
 }
 
@@ -1726,6 +1783,16 @@ TEST(TorvaneExecutable, CarriesItsVersionMetadata)
     ASSERT_TRUE(VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation",
                                reinterpret_cast<void **>(&translation), &length));
     ASSERT_GE(length, sizeof *translation);
+    // Bulgarian, like the window, and Unicode (1200), as Windows keeps the strings.
+    EXPECT_EQ(translation->language, MAKELANGID(LANG_BULGARIAN, SUBLANG_DEFAULT));
+    EXPECT_EQ(translation->codePage, 1200);
+    const HMODULE image = LoadLibraryExW(program, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(FindResourceExW(image, MAKEINTRESOURCEW(16) /* RT_VERSION */, MAKEINTRESOURCEW(1),
+                                MAKELANGID(LANG_BULGARIAN, SUBLANG_DEFAULT)));
+    EXPECT_FALSE(FindResourceExW(image, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(1),
+                                 MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)));
+    FreeLibrary(image);
     wchar_t block[64];
     swprintf(block, 64, L"\\StringFileInfo\\%04X%04X\\", translation->language,
              translation->codePage);
@@ -1741,8 +1808,8 @@ TEST(TorvaneExecutable, CarriesItsVersionMetadata)
         {L"ProductName", L"Torvane"},
         {L"InternalName", L"Torvane"},
         {L"OriginalFilename", L"Torvane.exe"},
-        {L"CompanyName", Widen(TORVANE_PUBLISHER_URL)},
-        {L"LegalCopyright", Widen(TORVANE_PUBLISHER_URL)},
+        {L"CompanyName", Widen(TORVANE_PUBLISHER ", " TORVANE_PUBLISHER_URL)},
+        {L"LegalCopyright", Widen(TORVANE_COPYRIGHT ", " TORVANE_PUBLISHER_URL)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(Narrow(std::wstring(block) + c.name));

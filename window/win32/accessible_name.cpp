@@ -1,5 +1,7 @@
 #include "accessible_name.h"
 
+#include "system_library.h"
+
 #include <oleacc.h>
 
 #include <utility>
@@ -158,13 +160,34 @@ private:
     LONG references_ = 1;
 };
 
+// OLEACC.dll is not one of the KnownDLLs: imported at load time, a file of its name beside the
+// program would be loaded in its place. So it comes from the system folder, when first needed.
+struct Oleacc {
+    decltype(&CreateStdAccessibleObject) createStandard = nullptr;
+    decltype(&LresultFromObject) resultFromObject = nullptr;
+};
+
+Oleacc LoadOleacc() noexcept
+{
+    const HMODULE library = LoadSystemLibrary(L"oleacc.dll");
+    const Oleacc found{
+        FindFunction<decltype(&CreateStdAccessibleObject)>(library, "CreateStdAccessibleObject"),
+        FindFunction<decltype(&LresultFromObject)>(library, "LresultFromObject")};
+    if (!found.createStandard || !found.resultFromObject)
+        return {};
+    return found;
+}
+
 } // namespace
 
 LRESULT AccessibleObjectNamed(HWND control, WPARAM flags, const std::wstring &name)
 {
+    static const Oleacc oleacc = LoadOleacc();
+    if (!oleacc.createStandard)
+        return 0;
     IAccessible *standard = nullptr;
-    if (FAILED(CreateStdAccessibleObject(control, OBJID_CLIENT, __uuidof(IAccessible),
-                                         reinterpret_cast<void **>(&standard))))
+    if (FAILED(oleacc.createStandard(control, OBJID_CLIENT, __uuidof(IAccessible),
+                                     reinterpret_cast<void **>(&standard))))
         return 0;
     NamedAccessible *named = nullptr;
     try {
@@ -173,7 +196,7 @@ LRESULT AccessibleObjectNamed(HWND control, WPARAM flags, const std::wstring &na
         standard->Release();
         return 0;
     }
-    const LRESULT result = LresultFromObject(__uuidof(IAccessible), flags, named);
+    const LRESULT result = oleacc.resultFromObject(__uuidof(IAccessible), flags, named);
     named->Release(); // the result holds its own reference
     return result < 0 ? 0 : result;
 }

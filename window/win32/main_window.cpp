@@ -227,18 +227,32 @@ HWND MainWindow::List() const
     return ControlWindow(layout::Find("List1", 0));
 }
 
-std::string MainWindow::Text(int text2Index) const
+namespace {
+
+std::wstring TextOf(HWND field)
 {
-    const HWND field = Field(text2Index);
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(field)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
         GetWindowTextW(field, text.data(), static_cast<int>(text.size()))));
-    return Narrow(text);
+    return text;
 }
 
+} // namespace
+
+std::string MainWindow::Text(int text2Index) const
+{
+    return Narrow(TextOf(Field(text2Index)));
+}
+
+// A press writes both bounds back, mostly as they were typed, and often the same total: a field
+// that already shows the text is left as it is, caret and all, rather than drawn again, which
+// under Wine costs a sixth of the list's 69 insertions for the three fields.
 void MainWindow::SetText(int text2Index, const std::string &text)
 {
-    SetWindowTextW(Field(text2Index), Widen(text).c_str());
+    const HWND field = Field(text2Index);
+    const std::wstring wide = Widen(text);
+    if (TextOf(field) != wide)
+        SetWindowTextW(field, wide.c_str());
 }
 
 void MainWindow::SetLocked(int text2Index, bool locked)
@@ -519,18 +533,15 @@ void MainWindow::OnCommand(HWND, int id, HWND, UINT notification)
 }
 
 // A press that failed changed nothing. One that worked rebuilt the list and rewrote the total:
-// screen readers hear of both, and the first line becomes the list's current one, which a
-// screen reader reads as the focus enters the list.
+// screen readers hear of both. Its first line is now the list's current one (Press selected
+// it), which a screen reader reads as the focus enters the list.
 void MainWindow::TellScreenReaders(std::int16_t command1Index, std::string_view failure)
 {
     if (!failure.empty())
         return;
     const HWND list = List();
-    if (ListBox_GetCount(list) > 0) {
-        ListBox_SetCurSel(list, 0);
-        if (GetFocus() == list)
-            NotifyWinEvent(EVENT_OBJECT_FOCUS, list, OBJID_CLIENT, 1); // children count from 1
-    }
+    if (ListBox_GetCount(list) > 0 && GetFocus() == list)
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, list, OBJID_CLIENT, 1); // children count from 1
     NotifyWinEvent(EVENT_OBJECT_REORDER, list, OBJID_CLIENT, CHILDID_SELF);
     NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, Field(Torvane::TotalField), OBJID_CLIENT,
                    CHILDID_SELF);
@@ -540,7 +551,9 @@ void MainWindow::TellScreenReaders(std::int16_t command1Index, std::string_view 
 }
 
 // Runs the handler with the list's drawing held back, so that it draws the lines once when the
-// handler is done instead of after each one. Gives the message for a failure, if there was one.
+// handler is done instead of after each one, and selects the first line of a list that the
+// press filled while it is still held, so that the line is not drawn once more on its own.
+// Gives the message for a failure, if there was one.
 std::string_view MainWindow::Press(std::int16_t command1Index)
 {
     struct RedrawHeld {
@@ -554,7 +567,10 @@ std::string_view MainWindow::Press(std::int16_t command1Index)
         RedrawHeld(const RedrawHeld &) = delete;
         RedrawHeld &operator=(const RedrawHeld &) = delete;
     } held(List());
-    return PressCommand1(form_, command1Index);
+    const std::string_view failure = PressCommand1(form_, command1Index);
+    if (failure.empty() && ListBox_GetCount(held.list) > 0)
+        ListBox_SetCurSel(held.list, 0);
+    return failure;
 }
 
 // The list's menu, from a right click, the Menu key or Shift+F10; the chosen command arrives as

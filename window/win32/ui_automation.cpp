@@ -1,5 +1,7 @@
 #include "ui_automation.h"
 
+#include "system_library.h"
+
 #include <oleauto.h>
 #include <uiautomationcore.h>
 
@@ -17,26 +19,11 @@ struct UiAutomation {
     RaiseNotificationEvent raiseNotification = nullptr;
 };
 
-template <typename Function> Function Find(HMODULE library, const char *name)
-{
-    // Through a function type that the compiler accepts any function pointer as.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
-}
-
 UiAutomation Load()
 {
-    wchar_t path[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(path, MAX_PATH);
-    constexpr wchar_t Name[] = L"\\uiautomationcore.dll";
-    if (length == 0 || length + std::size(Name) > MAX_PATH)
-        return {};
-    lstrcatW(path, Name);
-    // From the system folder only, and kept for the rest of the program's life.
-    const HMODULE library = LoadLibraryW(path);
-    if (!library)
-        return {};
-    return {Find<HostProviderFromHwnd>(library, "UiaHostProviderFromHwnd"),
-            Find<RaiseNotificationEvent>(library, "UiaRaiseNotificationEvent")};
+    const HMODULE library = LoadSystemLibrary(L"uiautomationcore.dll");
+    return {FindFunction<HostProviderFromHwnd>(library, "UiaHostProviderFromHwnd"),
+            FindFunction<RaiseNotificationEvent>(library, "UiaRaiseNotificationEvent")};
 }
 
 } // namespace
