@@ -1,6 +1,6 @@
 // The browser window's benchmarks in headless Chromium, printed as ratios measured side by side
 // in this one run:
-//   node web_bench.mjs SITE_DIR [PAIRS]
+//   node web_bench.mjs SITE_DIR [PAIRS] [PRESSES]   PAIRS of start-ups (20), PRESSES presses (200)
 // - what a first visit downloads over the wire, headers included, until its service worker has
 //   kept the site, from a stock-like static server with and without gzip; and every file, gzip -9;
 // - from navigation until the window takes input, against a static copy of the same window
@@ -20,7 +20,7 @@ import {values} from '../../tests/web/values.mjs';
 const siteDir = path.resolve(process.argv[2] ?? 'site');
 const pairs = Number(process.argv[3] ?? 20);
 const downloadGoal = 150 * 1000;
-const pressSamples = 200;
+const pressSamples = Number(process.argv[4] ?? 200);
 
 // The policy the site is served with, so that the benchmark runs under a visitor's limits; and
 // cross-origin isolation, without which Chromium coarsens its clocks to 0.1 ms and its paint times
