@@ -4,8 +4,12 @@
 
 namespace {
 
+// Only while a screen reader listens: finding the widget's accessible interface for an event that
+// nobody hears would cost a press more than the announcement itself.
 void Tell(QWidget *widget, QAccessible::Event type)
 {
+    if (!QAccessible::isActive())
+        return;
     QAccessibleEvent event(widget, type);
     QAccessible::updateAccessibility(&event);
 }
