@@ -39,7 +39,7 @@ FIGURES = [
     ('desktop', 'Qt press of «Изчисли» / 69 `addItem`',
      lambda out: re.search(r'CalculateOnTheWindow / AddItemOnTheList: ' + SPREAD, out), 1.05),
     ('desktop', 'Qt start-up, wall time / one-label window',
-     lambda out: startup_wall_time(out, 'label_window'), 1.10),
+     lambda out: startup_wall_time(out, 'label_window'), 1.1),
     ('web', 'web first visit over the wire, gzip -9 (KB)',
      lambda out: re.search(r'first visit over the wire, gzip -9: ' + NUMBER + ' KB', out), 75),
     ('web', 'web start-up, first visit / static page',
@@ -67,11 +67,11 @@ def section(part, output, arguments):
             continue
         found = groups(find(output))
         if found is None:
-            rows.append(f'| {name} | not printed | | {goal} | no |')
+            rows.append(f'| {name} | not printed | | ≤ {goal:g} | no |')
             continue
         median = float(found[0])
         spread = f'{found[1]}–{found[2]}' if len(found) >= 3 else ''
-        rows.append(f'| {name} | {found[0]} | {spread} | {goal} | '
+        rows.append(f'| {name} | {found[0]} | {spread} | ≤ {goal:g} | '
                     f'{"yes" if median <= goal else "no"} |')
     if rows:
         lines += ['| Figure | Median | IQR | Goal | Met |', '|---|---|---|---|---|', *rows, '']
