@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Writes what one part of scripts/bench.sh printed into the results file, with when, where and
 on which commit it ran, and a table of the figures that have a goal, read from that output.
-The sections of the parts that did not run stay as they were.
+The sections of the parts that did not run stay as they were. Exits with an error when a
+figure with a goal is missing from the output.
 
     write_results.py RESULTS PART OUTPUT --date D --commit C --machine M --load L --command X
 """
 import argparse
 import pathlib
 import re
+import sys
 
 PARTS = {
     'desktop': 'Desktop: the Qt window',
@@ -57,7 +59,7 @@ def groups(found):
     return found if isinstance(found, tuple) else found.groups()
 
 
-def section(part, output, arguments):
+def section(part, output, arguments, missing):
     lines = [f'## {PARTS[part]}', '',
              f'Run {arguments.date} at commit {arguments.commit} (`{arguments.command}`) on '
              f'{arguments.machine}; load average {arguments.load}.', '']
@@ -68,6 +70,7 @@ def section(part, output, arguments):
         found = groups(find(output))
         if found is None:
             rows.append(f'| {name} | not printed | | ≤ {goal:g} | no |')
+            missing.append(name)
             continue
         median = float(found[0])
         spread = f'{found[1]}–{found[2]}' if len(found) >= 3 else ''
@@ -96,10 +99,14 @@ def main():
     for name in PARTS:
         found = re.search(f'<!-- {name} -->\n(.*?)<!-- /{name} -->\n', text, re.S)
         sections[name] = found.group(1) if found else f'## {PARTS[name]}\n\nNot run yet.\n\n'
-    sections[arguments.part] = section(arguments.part, output, arguments)
+    missing = []
+    sections[arguments.part] = section(arguments.part, output, arguments, missing)
     head = text.split('<!-- ', 1)[0] if '<!-- ' in text else text
     body = ''.join(f'<!-- {name} -->\n{sections[name]}<!-- /{name} -->\n' for name in PARTS)
     arguments.results.write_text(head.rstrip('\n') + '\n\n' + body, encoding='utf-8')
+    # A figure that the output no longer holds in the form read here is an error, not a blank.
+    if missing:
+        sys.exit(f'{arguments.output}: not printed: {", ".join(missing)}')
 
 
 if __name__ == '__main__':
