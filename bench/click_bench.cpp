@@ -188,7 +188,7 @@ int main(int argc, char *argv[])
 
     // Defaults first, so that flags given on the command line override them.
     std::vector<char *> arguments{argv[0]};
-    char repetitions[] = "--benchmark_repetitions=20";
+    char repetitions[] = "--benchmark_repetitions=40";
     char interleaving[] = "--benchmark_enable_random_interleaving=true";
     char minTime[] = "--benchmark_min_time=0.2";
     // The first half second runs slower on the machines measured so far, the list included.

@@ -193,11 +193,18 @@ std::string FormatPlain(std::int32_t value)
 
 std::string FormatSigned(std::int32_t value)
 {
+    std::string text;
+    AppendSigned(text, value);
+    return text;
+}
+
+void AppendSigned(std::string &text, std::int32_t value)
+{
     // Built in place: a result line takes four of these, and a press makes up to 69 lines.
     char buffer[12] = {' '};
     char *const digits = value < 0 ? buffer : buffer + 1;
     const auto end = std::to_chars(digits, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
+    text.append(buffer, end);
 }
 
 namespace {

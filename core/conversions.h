@@ -27,6 +27,8 @@ std::int16_t AbsInt16(std::int16_t value);
 
 // Decimal with a sign position: " 120", " 0", "-7".
 std::string FormatSigned(std::int32_t value);
+// The same written at the end of text, which needs no string of its own.
+void AppendSigned(std::string &text, std::int32_t value);
 
 // Decimal with a minus sign only: "69", "-7".
 std::string FormatPlain(std::int32_t value);

@@ -13,13 +13,21 @@
 #                                                    by default
 #   BENCH_CALLGRIND=1 scripts/bench.sh   also counts instructions under callgrind, the same on
 #                                        every run: start-ups up to the first drawing, presses
+# What each part prints of its figures goes into its own section of bench/RESULTS.md, with the
+# date, the commit, the machine and its load (bench/write_results.py); bench/README.md says how
+# each figure is measured.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 pairs=${1:-20}
 parts=${2:-desktop windows web}
+command="scripts/bench.sh $*"
+[ -z "${BENCH_CALLGRIND:-}" ] || command="BENCH_CALLGRIND=1 $command"
 . scripts/common.sh
+install_missing python3
+results=bench/RESULTS.md
 
+# Each part writes the figures it prints to the file $out as well.
 bench_desktop() {
     local build=build-bench
     install_missing "${native_packages[@]}" libbenchmark-dev libx11-dev libxdamage-dev valgrind
@@ -37,18 +45,21 @@ bench_desktop() {
     . scripts/xvfb.sh
     start_xvfb
 
+    measuring_starts
+    echo "Qt $(dpkg-query -W -f='${Version}' libqt6core6), Xvfb $(dpkg-query -W -f='${Version}' xvfb)" |
+        tee -a "$out"
     for yardstick in empty_window label_window; do
-        echo
+        echo | tee -a "$out"
         "$build/bench/startup_bench" --runs "$pairs" "$installed/bin/torvane" \
-            "$build/bench/$yardstick"
+            "$build/bench/$yardstick" | tee -a "$out"
         if [ -n "${BENCH_CALLGRIND:-}" ]; then
             "$build/bench/startup_bench" --callgrind "$build/callgrind" \
-                "$installed/bin/torvane" "$build/bench/$yardstick"
+                "$installed/bin/torvane" "$build/bench/$yardstick" | tee -a "$out"
         fi
     done
 
-    echo
-    QT_QPA_PLATFORM=offscreen "$build/bench/click_bench"
+    echo | tee -a "$out"
+    QT_QPA_PLATFORM=offscreen "$build/bench/click_bench" | tee -a "$out"
     if [ -n "${BENCH_CALLGRIND:-}" ]; then
         profiles=$build/callgrind/click
         rm -rf "$profiles"
@@ -64,7 +75,7 @@ bench_desktop() {
                     count["CalculateOnTheWindow"] / count["AddItemOnTheList"]
                 printf "instructions, CalculateOnTestDouble / AddItemOnTheList: %.3f\n",
                     count["CalculateOnTestDouble"] / count["AddItemOnTheList"]
-            }'
+            }' | tee -a "$out"
     fi
     stop_xvfb # the next part starts a display of its own
 }
@@ -81,9 +92,12 @@ bench_windows() {
 
         start_xvfb
         start_wine
-        echo
-        echo "$windows_preset:"
-        wine "$windows_build/bench/press_bench_win32.exe"
+        measuring_starts
+        {
+            echo
+            echo "$windows_preset, $(wine --version):"
+        } | tee -a "$out"
+        wine "$windows_build/bench/press_bench_win32.exe" | tee -a "$out"
         stop_wine_session
     done
 }
@@ -92,13 +106,35 @@ bench_web() {
     local build=build-bench-web
     scripts/build-web.sh "$build"
     . scripts/web-tools.sh
-    echo
-    node bench/web/web_bench.mjs "$build/site" "$pairs"
+    measuring_starts
+    node bench/web/web_bench.mjs "$build/site" "$pairs" | tee -a "$out"
+}
+
+# measuring_starts: the load average as the part's first measurement starts, after its build.
+measuring_starts() {
+    [ -n "$load_before" ] || load_before=$(cut -d ' ' -f 1-3 /proc/loadavg)
+}
+
+# run_part PART: runs the part, then writes what it printed into its section of the results.
+run_part() {
+    local part=$1 commit machine
+    out=$(mktemp)
+    on_exit "rm -f $out"
+    load_before=""
+    "bench_$part"
+    commit=$(git rev-parse --short HEAD)
+    git diff --quiet HEAD -- . ":(exclude)$results" || commit="$commit with uncommitted changes"
+    machine="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1), $(nproc) cores"
+    machine="$machine, $(free -g | awk '/^Mem:/ { print $2 }') GiB, Debian $(cat /etc/debian_version)"
+    python3 bench/write_results.py "$results" "$part" "$out" --date "$(date -u '+%Y-%m-%d %H:%M UTC')" \
+        --commit "$commit" --machine "$machine" --command "$command" \
+        --load "$load_before as it started, $(cut -d ' ' -f 1-3 /proc/loadavg) at the end"
+    echo "Figures written into $results"
 }
 
 for part in $parts; do
     case $part in
-    desktop | windows | web) "bench_$part" ;;
+    desktop | windows | web) run_part "$part" ;;
     *)
         echo "usage: $0 [pairs] [desktop|windows|web]" >&2
         exit 2

@@ -2,8 +2,8 @@
 # Runs the Qt window's tests (ctest's label x11) on an X server of their own, then starts the
 # program there and checks what a window manager and a dock read: the window class that the desktop entry's
 # StartupWMClass names, equal minimum and maximum sizes and no maximising, the icon sizes, that
-# the window is drawn on a single processor, and, started without any locale, the legacy window
-# name that tools search by, and what the list's menu, opened by the Menu key, puts on the
+# the window comes up with its fontconfig reading stalled, and, started without any locale, the
+# legacy window name that tools search by, and what the list's menu, opened by the Menu key, puts on the
 # clipboard.
 #   scripts/test-x11.sh [BUILD]      BUILD: a tree of the native preset (build/), built when
 #                                    it is the default one
@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . scripts/common.sh
-install_missing xvfb xauth x11-utils xdotool xclip imagemagick fonts-dejavu-core
+install_missing xvfb xauth x11-utils xdotool xclip fonts-dejavu-core
 . scripts/qt-window-tests.sh
 . scripts/xvfb.sh
 
@@ -80,24 +80,6 @@ window=$(timeout 20 xdotool search --sync --pid "$program_pid" --onlyvisible --n
         "(the program $(kill -0 "$program_pid" 2>/dev/null && echo runs || echo ended)," \
         "the X server $(kill -0 "$xvfb_pid" 2>/dev/null && echo runs || echo ended))"
 echo "On X11, with the fontconfig reading beside the set-up stalled: the window shows"
-kill "$program_pid"
-wait "$program_pid" 2>/dev/null || true
-
-# On a single processor Qt's pool has one thread, which the first drawing needs: the window is
-# drawn, not left black.
-taskset -c 0 "$build/window/qt/torvane" &
-program_pid=$!
-stop_on_exit $program_pid
-window=$(timeout 20 xdotool search --sync --pid "$program_pid" --onlyvisible --name "$TORVANE_CAPTION") ||
-    fail "on one processor the program shows no window within 20 s"
-colours=0
-for _ in $(seq 50); do
-    colours=$(import -window "$window" png:- | convert png:- -format %k info:)
-    [ "$colours" -gt 2 ] && break
-    sleep 0.2
-done
-[ "$colours" -gt 2 ] || fail "on one processor the window stays undrawn, in $colours colour(s)"
-echo "On one processor: the window is drawn, in $colours colours"
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 

@@ -167,6 +167,9 @@ TEST(FormatTest, SignedKeepsASignPositionPlainDoesNot)
         SCOPED_TRACE(c.value);
         EXPECT_EQ(FormatSigned(c.value), c.signedText);
         EXPECT_EQ(FormatPlain(c.value), c.plainText);
+        std::string line = "7 =";
+        AppendSigned(line, c.value);
+        EXPECT_EQ(line, std::string("7 =") + c.signedText);
     }
 }
 

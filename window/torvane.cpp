@@ -17,18 +17,17 @@ std::int32_t SameQuotientAndRemainder(std::int32_t i)
     return (i + 1) * i + i;
 }
 
-std::string ResultLine(std::int16_t n, std::int32_t i)
+// Written over line, whose room a press reuses from one line to the next.
+void WriteResultLine(std::string &line, std::int16_t n, std::int32_t i)
 {
-    std::string line;
-    line.reserve(32);
-    line.append(FormatSigned(n))
-        .append(" = ")
-        .append(FormatSigned(i + 1))
-        .append("*")
-        .append(FormatSigned(i))
-        .append(" + ")
-        .append(FormatSigned(i));
-    return line;
+    line.clear();
+    AppendSigned(line, n);
+    line.append(" = ");
+    AppendSigned(line, i + 1);
+    line.append("*");
+    AppendSigned(line, i);
+    line.append(" + ");
+    AppendSigned(line, i);
 }
 
 std::int16_t Increment(std::int16_t count)
@@ -83,8 +82,11 @@ void Torvane::Calculate()
     std::int32_t n = SameQuotientAndRemainder(i);
     while (n < LowBound)
         n = SameQuotientAndRemainder(++i);
+    std::string line;
+    line.reserve(32);
     for (; n < HighBound; n = SameQuotientAndRemainder(++i)) {
-        controls_.AddItem(ResultLine(RoundToInt16(n), i));
+        WriteResultLine(line, RoundToInt16(n), i);
+        controls_.AddItem(line);
         FoundCount = Increment(FoundCount);
     }
     controls_.SetText(TotalField, FormatPlain(FoundCount));

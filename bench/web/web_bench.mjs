@@ -1,6 +1,6 @@
 // The browser window's benchmarks in headless Chromium, printed as ratios measured side by side
 // in this one run:
-//   node web_bench.mjs SITE_DIR [PAIRS]
+//   node web_bench.mjs SITE_DIR [PAIRS] [PRESSES]   PAIRS of start-ups (20), PRESSES presses (200)
 // - what a first visit downloads over the wire, headers included, until its service worker has
 //   kept the site, from a stock-like static server with and without gzip; and every file, gzip -9;
 // - from navigation until the window takes input, against a static copy of the same window
@@ -20,7 +20,7 @@ import {values} from '../../tests/web/values.mjs';
 const siteDir = path.resolve(process.argv[2] ?? 'site');
 const pairs = Number(process.argv[3] ?? 20);
 const downloadGoal = 150 * 1000;
-const pressSamples = 200;
+const pressSamples = Number(process.argv[4] ?? 200);
 
 // The policy the site is served with, so that the benchmark runs under a visitor's limits; and
 // cross-origin isolation, without which Chromium coarsens its clocks to 0.1 ms and its paint times
@@ -146,17 +146,37 @@ function snapshotWindow() {
     return {html: `<!DOCTYPE html>\n${copy.outerHTML}`, css};
 }
 
+// In the page, once it takes input: when each step of its start ended, in ms since navigation
+// (the service worker's start, the page's own response, the module's glue and the module itself,
+// the document parsed), where the page took that step.
+function startPhases() {
+    const navigation = performance.getEntriesByType('navigation')[0];
+    const fetched = name => performance.getEntriesByType('resource')
+        .find(entry => new URL(entry.name).pathname.endsWith('/' + name))?.responseEnd;
+    const phases = {
+        'worker started': navigation.workerStart || undefined,
+        'page received': navigation.responseEnd,
+        'glue received': fetched('torvane.js'),
+        'module received': fetched('torvane.wasm'),
+        'document parsed': navigation.domContentLoadedEventEnd,
+    };
+    return Object.fromEntries(Object.entries(phases).filter(([, time]) => time !== undefined));
+}
+
+// The times until the window takes input of a first and a warm visit in a fresh profile, and
+// the phases of each.
 async function loadTimes(browser, url) {
     const context = await browser.createBrowserContext();
     try {
         const page = await context.newPage();
         await page.evaluateOnNewDocument(watchForReadiness);
-        const times = [];
+        const times = [], phases = [];
         for (let visit = 0; visit < 2; ++visit) {
             await page.goto(url, {waitUntil: 'load'});
             times.push(await page.evaluate(() => window.torvaneBenchReady));
+            phases.push(await page.evaluate(startPhases));
         }
-        return times;
+        return {times, phases};
     } finally {
         await context.close();
     }
@@ -289,13 +309,15 @@ try {
     console.log('\nFrom navigation until the window takes input, against the same window as static' +
         ' HTML without the module:');
     const module = [[], []], yardstick = [[], []];
+    const phases = new Map([[module, [[], []]], [yardstick, [[], []]]]);
     await loadTimes(browser, origin);
     await loadTimes(browser, origin + 'static.html');
     for (let pair = 0; pair < pairs; ++pair) {
         const order = pair % 2 === 0 ? [module, yardstick] : [yardstick, module];
         for (const times of order) {
             const visits = await loadTimes(browser, times === module ? origin : origin + 'static.html');
-            visits.forEach((t, visit) => times[visit].push(t));
+            visits.times.forEach((t, visit) => times[visit].push(t));
+            visits.phases.forEach((p, visit) => phases.get(times)[visit].push(p));
         }
     }
     ['first visit', 'warm visit'].forEach((name, visit) => {
@@ -303,6 +325,18 @@ try {
         console.log(`  ${name}: module ${quantile(module[visit], 0.5).toFixed(1)} ms, static ` +
             `${quantile(yardstick[visit], 0.5).toFixed(1)} ms; ratio ${spread(ratios)}`);
     });
+    console.log('\nWhen each step of the start ended, medians in ms since navigation:');
+    for (const [times, name] of [[module, 'module'], [yardstick, 'static']]) {
+        ['first', 'warm'].forEach((visitName, visit) => {
+            const visits = phases.get(times)[visit];
+            const steps = [...new Set(visits.flatMap(Object.keys))].map(step => {
+                const ended = visits.map(p => p[step]).filter(time => time !== undefined);
+                return `${step} ${quantile(ended, 0.5).toFixed(1)}`;
+            });
+            steps.push(`takes input ${quantile(times[visit], 0.5).toFixed(1)}`);
+            console.log(`  ${name}, ${visitName} visit: ${steps.join(', ')}`);
+        });
+    }
 } finally {
     await chromium.close();
     server.close();

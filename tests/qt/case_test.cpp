@@ -2,11 +2,15 @@
 #include "case_runner.h"
 #include "window_driver.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -179,21 +183,37 @@ private:
         });
     }
 
-    // The window's notification for screen readers, each time it is shown.
-    struct AnnouncerWatch : QObject {
-        explicit AnnouncerWatch(QWidget *announcer) { announcer->installEventFilter(this); }
-        bool eventFilter(QObject *watched, QEvent *event) override
+    // What screen readers are told the window's notification says, each time it is shown: as
+    // when a screen reader has asked, since widgets tell of their changes only then.
+    struct AnnouncerWatch {
+        AnnouncerWatch()
         {
-            if (event->type() == QEvent::Show)
-                texts.push_back(static_cast<QWidget *>(watched)->accessibleName().toStdString());
-            return false;
+            heard = &texts;
+            QAccessible::installUpdateHandler(Record);
+            QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
         }
+        ~AnnouncerWatch()
+        {
+            QAccessible::installUpdateHandler(nullptr);
+            heard = nullptr;
+        }
+        AnnouncerWatch(const AnnouncerWatch &) = delete;
+        AnnouncerWatch &operator=(const AnnouncerWatch &) = delete;
+        static void Record(QAccessibleEvent *event)
+        {
+            if (event->type() != QAccessible::ObjectShow)
+                return;
+            QAccessibleInterface *accessible = event->accessibleInterface();
+            if (heard && accessible && accessible->role() == QAccessible::Notification)
+                heard->push_back(accessible->text(QAccessible::Name).toStdString());
+        }
+        inline static std::vector<std::string> *heard = nullptr;
         std::vector<std::string> texts;
     };
 
     WindowDriver window_;
     std::vector<std::string> messages_;
-    AnnouncerWatch announcer_{window_.control("announcement")};
+    AnnouncerWatch announcer_;
 };
 
 } // namespace

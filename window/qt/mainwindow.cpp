@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 
 namespace {
 
@@ -289,7 +288,10 @@ public:
     ~LinesHeld()
     {
         window_.holdingLines_ = false;
-        window_.showLines(std::exchange(window_.heldLines_, {}));
+        window_.showLines(window_.heldLines_);
+        // Cleared, it keeps its room for the next press: growing it line by line took a tenth
+        // of a press.
+        window_.heldLines_.clear();
     }
     LinesHeld(const LinesHeld &) = delete;
     LinesHeld &operator=(const LinesHeld &) = delete;

@@ -11,7 +11,6 @@
 #include <QLibraryInfo>
 #include <QList>
 #include <QLocale>
-#include <QThreadPool>
 #include <QTranslator>
 
 #include <fontconfig/fontconfig.h>
@@ -21,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <langinfo.h>
-#include <latch>
 #include <locale.h>
 #include <memory>
 #include <pthread.h>
@@ -124,21 +122,6 @@ void ReadFontconfigAside()
     }).detach();
 }
 
-// Qt fills a gradient of more than 96 lines, as on the statement's scroll bar, in two threads of
-// its global pool, and starts them at that first fill, in the middle of the window's first
-// drawing. They start here instead, beside the application's set-up, and then wait for work as
-// the pool's threads do. Each first task waits for the other, so that both threads stand. Never
-// more than the pool runs at once (one on a single processor): a task left waiting for another
-// that gets no thread would hold the window's drawing behind it for ever.
-void StartGradientFillThreads()
-{
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int threads = std::clamp(pool->maxThreadCount(), 1, 2);
-    const auto allStarted = std::make_shared<std::latch>(threads);
-    for (int i = 0; i < threads; ++i)
-        pool->start([allStarted] { allStarted->arrive_and_wait(); });
-}
-
 QAccessibleInterface *AccessibleWindow(const QString &className, QObject *object)
 {
     if (className == QLatin1String(MainWindow::staticMetaObject.className()) &&
@@ -178,7 +161,6 @@ std::optional<int> AnswerCommandLine(int argc, char *argv[])
 std::unique_ptr<QApplication> StartOnTheDesktop(int &argc, char *argv[])
 {
     ReadFontconfigAside();
-    StartGradientFillThreads();
     const QtMessageHandler qtHandler = qInstallMessageHandler(HoldMessage);
     auto app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(qtHandler);
