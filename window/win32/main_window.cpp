@@ -179,6 +179,13 @@ MainWindow::MainWindow(HINSTANCE instance, Seams seams)
     CreateWindowExW(WindowExStyle, ClassName, Widen(layout::MainWindow.caption).c_str(),
                     WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance,
                     this);
+    if (window_ && !created_) {
+        // WM_CREATE stopped half-way without a refusal: a fault that Windows swallowed.
+        DestroyWindow(window_);
+        window_ = nullptr;
+        if (creationError_ == ERROR_SUCCESS)
+            creationError_ = ERROR_INTERNAL_ERROR;
+    }
     if (!window_) {
         // A refusal inside WM_CREATE leaves CreateWindowExW itself without an error code.
         const DWORD error = creationError_ != ERROR_SUCCESS ? creationError_ : GetLastError();
@@ -284,6 +291,11 @@ LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM w
     try {
         result = self->HandleMessage(message, wParam, lParam);
     } catch (...) {
+        // A window that could not be finished is not shown: the start fails instead.
+        if (message == WM_CREATE) {
+            self->creationError_ = ERROR_INTERNAL_ERROR;
+            return -1;
+        }
         self->ReportError(rules::UnexpectedErrorMessage);
     }
     if (message == WM_NCDESTROY) {
@@ -394,6 +406,7 @@ BOOL MainWindow::OnCreate(HWND, LPCREATESTRUCTW)
     const SIZE frame = FrameSize(dpi_);
     SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    created_ = true;
     return TRUE;
 }
 
