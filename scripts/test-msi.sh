@@ -143,9 +143,11 @@ check_installed() { # version, product code
 shown [$key\\Torvane]"
     [ "$(apps_entries_shown)" = "$expected" ] ||
         fail "Apps & features does not list Torvane once: $(apps_entries_shown)"
-    # Wine's own Add/Remove Programs lists what a user sees: key|||name.
-    [ "$(wine uninstaller --list | tr -d '\r')" = "Torvane|||Torvane" ] ||
-        fail "Wine's Add/Remove Programs lists: $(wine uninstaller --list)"
+    # Wine's own Add/Remove Programs lists what a user sees, a line key|||name for each entry:
+    # Wine 8 writes them to standard output, Wine 10 to standard error.
+    local listed
+    listed=$(wine uninstaller --list 2>&1 | tr -d '\r' | grep -F '|||' || true)
+    [ "$listed" = "Torvane|||Torvane" ] || fail "Wine's Add/Remove Programs lists: $listed"
     ! registry "HKLM\\$other_software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" |
         grep -q Torvane || fail "an entry for Torvane in the registry view of the other Windows"
     [ "$(entry_value DisplayVersion)" = "\"$1\"" ] || fail "DisplayVersion is not $1"

@@ -6,7 +6,7 @@
 # Wine's 32-bit side (wine32) runs the 32-bit program, in a 32-bit prefix or in a 64-bit one.
 add_architecture i386
 install_missing cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest \
-    libfast-float-dev libfmt-dev unicode-data wine wine64 wine32:i386 xvfb xauth
+    libfast-float-dev libfmt-dev python3-pefile unicode-data wine wine64 wine32:i386 xvfb xauth
 # The preset and tree, unless the script names others before it sources this file:
 # windows-x64, or windows-x86 for the 32-bit program (i686).
 windows_preset=${windows_preset:-windows-x64}
