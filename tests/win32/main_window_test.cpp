@@ -620,6 +620,25 @@ TEST_F(MainWindowTest, StatementWrapsAtTheBoxWidth)
     EXPECT_GT(Edit_GetLineCount(statement), 13);
 }
 
+// Times New Roman is a Roman face of variable pitch. Where it is missing, as on Wine, the text
+// must still come in a serif face of the table's character set, not in the default sans-serif
+// one.
+TEST_F(MainWindowTest, TextIsInARomanFaceWhereTheTablesFaceIsMissing)
+{
+    const HWND statement = Control("Text1", 0);
+    const HDC dc = GetDC(statement);
+    const HFONT previous = SelectFont(dc, GetWindowFont(statement));
+    TEXTMETRICW metrics{};
+    const bool measured = GetTextMetricsW(dc, &metrics);
+    wchar_t face[LF_FACESIZE]{};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectFont(dc, previous);
+    ReleaseDC(statement, dc);
+    ASSERT_TRUE(measured);
+    EXPECT_EQ(metrics.tmPitchAndFamily & 0xF0, FF_ROMAN) << Narrow(face);
+    EXPECT_EQ(metrics.tmCharSet, layout::WindowFont.characterSet) << Narrow(face);
+}
+
 // Every control where the table puts it, in the table's font, at that DPI.
 void ExpectControlsLaidOutAt(const MainWindow &window, UINT dpi)
 {
