@@ -13,7 +13,7 @@ cd "$(dirname "$0")"
 test_packages=(xvfb xauth "${llvm_packages[@]}"
     googletest emscripten g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386
     x11-utils
-    desktop-file-utils appstream dpkg-dev file xdotool unzip wixl msitools faketime python3 nodejs
+    desktop-file-utils appstream dpkg-dev file xdotool unzip wixl msitools faketime python3 python3-pefile nodejs
     chromium poppler-utils weston fonts-dejavu-core lintian diffoscope-minimal debootstrap
     imagemagick orca at-spi2-core dbus-daemon openbox)
 

@@ -217,11 +217,13 @@ check_installed() { # version, product code[, publisher, address]
 shown [$key\\Torvane]"
     [ "$(apps_entries_shown)" = "$expected" ] ||
         fail "Apps & features does not list Torvane once: $(apps_entries_shown)"
-    # Wine's own Add/Remove Programs lists what a user sees: key|||name, one line for Torvane
-    # (Wine's console writes the name's Cyrillic as question marks).
-    [ "$(wine uninstaller --list | tr -d '\r' | grep -c '^Torvane|||Torvane (')" -eq 1 ] &&
-        [ "$(wine uninstaller --list | tr -d '\r' | grep -c .)" -eq 1 ] ||
-        fail "Wine's Add/Remove Programs lists: $(wine uninstaller --list)"
+    # Wine's own Add/Remove Programs lists what a user sees, a line key|||name for each entry, one
+    # for Torvane (Wine's console writes the name's Cyrillic as question marks): Wine 8 writes
+    # them to standard output, Wine 10 to standard error.
+    local listed
+    listed=$(wine uninstaller --list 2>&1 | tr -d '\r' | grep -F '|||' || true)
+    [ "$(grep -c . <<<"$listed")" -eq 1 ] && [[ "$listed" == 'Torvane|||Torvane ('* ]] ||
+        fail "Wine's Add/Remove Programs lists: $listed"
     ! registry "HKLM\\$other_software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" |
         grep -q Torvane || fail "an entry for Torvane in the registry view of the other Windows"
     [ "$(entry_value DisplayVersion)" = "\"$1\"" ] || fail "DisplayVersion is not $1"

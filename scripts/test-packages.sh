@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 dist=${1:-dist}
 native_tree=${2:-build-release/native}
 . scripts/common.sh
-install_missing dpkg-dev file lintian desktop-file-utils appstream unzip msitools
+install_missing dpkg-dev file python3-pefile lintian desktop-file-utils appstream unzip msitools
 app_id=$TORVANE_APP_ID
 
 work=$(mktemp -d)
@@ -95,15 +95,16 @@ grep -q "<release version=\"$version\" date=\"[0-9-]*\">" "$metainfo" ||
     fail "the metainfo has no dated release $version"
 grep -q "<description><p>" "$metainfo" || fail "the metainfo's release $version has no description"
 
-check_zip() { # name (win64, win32), what `file` says of its Torvane.exe, the read-me's Windows
-    local zip="$dist/Torvane-$version-$1.zip" text
+check_zip() { # name (win64, win32), its Torvane.exe's kind (scripts/pe_facts.py), the read-me's Windows
+    local zip="$dist/Torvane-$version-$1.zip" text kind
     echo "== Windows zip $zip"
     [ -f "$zip" ] || fail "there is no $zip"
     unzip -l "$zip"
     listing=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
     [ "$listing" = "LICENSE.txt Torvane.exe readme-bg.txt " ] || fail "the zip holds: $listing"
     unzip -p "$zip" Torvane.exe >"$work/Torvane-$1.exe"
-    file "$work/Torvane-$1.exe" | grep -qF "$2" || fail "Torvane.exe in $zip is not a $2"
+    kind=$(/usr/bin/python3 scripts/pe_facts.py kind "$work/Torvane-$1.exe")
+    [ "$kind" = "$2" ] || fail "Torvane.exe in $zip is a $kind, not a $2"
 
     # Notepad needs CRLF line ends; the text itself is the repository's LICENSE.
     for text in readme-bg.txt LICENSE.txt; do
@@ -120,8 +121,8 @@ check_zip() { # name (win64, win32), what `file` says of its Torvane.exe, the re
         fail "the read-me does not name Windows 7 SP1 and \"$3\""
     echo "The zip holds Torvane.exe ($2), readme-bg.txt and LICENSE.txt"
 }
-check_zip win64 "PE32+ executable (GUI) x86-64" "За 64-битов Windows; за 32-битов има"
-check_zip win32 "PE32 executable (GUI) Intel 80386" "Работи на 32-битов и на 64-битов Windows."
+check_zip win64 "PE32+ GUI x86-64" "За 64-битов Windows; за 32-битов има"
+check_zip win32 "PE32 GUI i386" "Работи на 32-битов и на 64-битов Windows."
 
 web="$dist/Torvane-$version-web.tar.gz"
 for arch in x64 x86; do

@@ -4,9 +4,11 @@
 # shellcheck shell=bash
 
 # Wine's 32-bit side (wine32) runs the 32-bit program, in a 32-bit prefix or in a 64-bit one.
+# fonts-liberation: the stand-ins for Times New Roman and the system font that a Debian desktop
+# gives Wine, so that the window is tested in the faces its users see.
 add_architecture i386
-install_missing cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest \
-    libfast-float-dev libfmt-dev wine wine64 wine32:i386 xvfb xauth
+install_missing cmake make fonts-liberation g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
+    googletest libfast-float-dev libfmt-dev python3-pefile wine wine64 wine32:i386 xvfb xauth
 # The preset and tree, unless the script names others before it sources this file:
 # windows-x64, or windows-x86 for the 32-bit program (i686).
 windows_preset=${windows_preset:-windows-x64}

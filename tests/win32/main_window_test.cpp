@@ -625,6 +625,25 @@ TEST_F(MainWindowTest, StatementWrapsAtTheBoxWidth)
     EXPECT_GT(Edit_GetLineCount(statement), 13);
 }
 
+// Times New Roman is a Roman face of variable pitch. Where it is missing, as on Wine, the text
+// must still come in a serif face of the table's character set, not in the default sans-serif
+// one.
+TEST_F(MainWindowTest, TextIsInARomanFaceWhereTheTablesFaceIsMissing)
+{
+    const HWND statement = Control("Text1", 0);
+    const HDC dc = GetDC(statement);
+    const HFONT previous = SelectFont(dc, GetWindowFont(statement));
+    TEXTMETRICW metrics{};
+    const bool measured = GetTextMetricsW(dc, &metrics);
+    wchar_t face[LF_FACESIZE]{};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectFont(dc, previous);
+    ReleaseDC(statement, dc);
+    ASSERT_TRUE(measured);
+    EXPECT_EQ(metrics.tmPitchAndFamily & 0xF0, FF_ROMAN) << Narrow(face);
+    EXPECT_EQ(metrics.tmCharSet, layout::WindowFont.characterSet) << Narrow(face);
+}
+
 // Every control where the table puts it, in the table's font, at that DPI.
 void ExpectControlsLaidOutAt(const MainWindow &window, UINT dpi)
 {
@@ -1623,6 +1642,69 @@ TEST(MainWindowStart, FailingMessageQueueEndsWithAnError)
     EXPECT_NE(RunProgram(GetModuleHandleW(nullptr), SW_HIDE, seams, FailingGetMessage), 0);
     MSG quit;
     PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
+// Writes through a null pointer that the compiler cannot see is null: an access violation.
+void WriteThroughNull()
+{
+    volatile int *volatile nowhere = nullptr;
+    *nowhere = 1;
+}
+
+void ThrowFromWindowProcedure()
+{
+    throw std::runtime_error("no control");
+}
+
+// An enumeration callback's calling convention, which a lambda has not on 32-bit Windows.
+BOOL CALLBACK CollectMainWindow(HWND window, LPARAM list)
+{
+    wchar_t className[32]{};
+    GetClassNameW(window, className, 32);
+    if (std::wstring_view(className) == L"Torvane")
+        reinterpret_cast<std::vector<HWND> *>(list)->push_back(window);
+    return TRUE;
+}
+
+// Every top-level window of this thread that is a main window, finished or not.
+std::vector<HWND> MainWindowsOfThisThread()
+{
+    std::vector<HWND> found;
+    EnumThreadWindows(GetCurrentThreadId(), CollectMainWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// A fault in the middle of WM_CREATE. 64-bit Windows, and Wine, swallow an access violation
+// in a window procedure and let CreateWindowExW return the window as it was when the fault
+// came: no half-made window may be shown, the start fails and says so.
+TEST(MainWindowStart, FaultDuringCreationFailsTheStartAndLeavesNoWindow)
+{
+    struct Fault {
+        const char *name;
+        void (*raise)();
+    };
+    for (const Fault &fault : {Fault{"access violation", WriteThroughNull},
+                               Fault{"C++ exception", ThrowFromWindowProcedure}}) {
+        SCOPED_TRACE(fault.name);
+        std::vector<std::wstring> reported;
+        int created = 0;
+        MainWindow::Seams seams;
+        seams.reportError = [&reported](HWND, const std::wstring &message) {
+            reported.push_back(message);
+        };
+        seams.createControl = [&created, &fault](auto... arguments) -> HWND {
+            if (++created == 4)
+                fault.raise();
+            return CreateWindowExW(arguments...);
+        };
+        // A window that went on would wait for messages: the failing queue ends the wait.
+        EXPECT_NE(RunProgram(GetModuleHandleW(nullptr), SW_HIDE, seams, FailingGetMessage), 0);
+        EXPECT_EQ(created, 4);
+        EXPECT_EQ(reported, std::vector<std::wstring>{Widen(rules::StartFailedMessage)});
+        EXPECT_EQ(MainWindowsOfThisThread(), std::vector<HWND>{});
+        MSG quit;
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    }
 }
 
 // One file to copy: every DLL it needs comes with Windows, none with the compiler. And none

@@ -88,13 +88,16 @@ ControlClass ClassFor(const layout::Control &control)
     return {L"STATIC", common, 0};
 }
 
+// A Roman face of variable pitch, as Times New Roman is: where the face itself is missing, as on
+// Wine, the font mapper then takes its serif stand-in (Liberation Serif, DejaVu Serif) instead of
+// the default sans-serif face.
 HFONT CreateWindowFont(UINT dpi)
 {
     const layout::Font &font = layout::WindowFont;
     return CreateFontW(-rules::PointsToPixels(font.pointSize, static_cast<int>(dpi)), 0, 0, 0,
                        font.weight, FALSE, FALSE, FALSE, static_cast<DWORD>(font.characterSet),
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, Widen(font.face).c_str());
+                       VARIABLE_PITCH | FF_ROMAN, Widen(font.face).c_str());
 }
 
 int CopyCommandId(copying::Command command)
@@ -179,6 +182,13 @@ MainWindow::MainWindow(HINSTANCE instance, Seams seams)
     CreateWindowExW(WindowExStyle, ClassName, Widen(layout::MainWindow.caption).c_str(),
                     WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance,
                     this);
+    if (window_ && !created_) {
+        // WM_CREATE stopped half-way without a refusal: a fault that Windows swallowed.
+        DestroyWindow(window_);
+        window_ = nullptr;
+        if (creationError_ == ERROR_SUCCESS)
+            creationError_ = ERROR_INTERNAL_ERROR;
+    }
     if (!window_) {
         // A refusal inside WM_CREATE leaves CreateWindowExW itself without an error code.
         const DWORD error = creationError_ != ERROR_SUCCESS ? creationError_ : GetLastError();
@@ -298,6 +308,11 @@ LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM w
     try {
         result = self->HandleMessage(message, wParam, lParam);
     } catch (...) {
+        // A window that could not be finished is not shown: the start fails instead.
+        if (message == WM_CREATE) {
+            self->creationError_ = ERROR_INTERNAL_ERROR;
+            return -1;
+        }
         self->ReportError(rules::UnexpectedErrorMessage);
     }
     if (message == WM_NCDESTROY) {
@@ -399,15 +414,19 @@ BOOL MainWindow::OnCreate(HWND, LPCREATESTRUCTW)
         if (const auto &colour = layout::Controls[position].background)
             brushes_[position].reset(CreateSolidBrush(ToColorRef(*colour)));
     highContrast_ = seams_.highContrast();
+    dpi_ = seams_.dpi.ForWindow(window_);
+    font_.reset(CreateWindowFont(dpi_));
     if (!CreateControls())
         return FALSE;
     ArrangeTabOrder();
     focus_ = ControlWindow(*layout::FocusOrder().front());
 
-    UseDpi(seams_.dpi.ForWindow(window_));
+    LayOut();
+    LoadIcons();
     const SIZE frame = FrameSize(dpi_);
     SetWindowPos(window_, nullptr, 0, 0, frame.cx, frame.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    created_ = true;
     return TRUE;
 }
 
@@ -424,8 +443,7 @@ bool MainWindow::CreateControls()
         const layout::Control &control = layout::Controls[position];
         const ControlClass controlClass = ClassFor(control);
         const HWND child = seams_.createControl(
-            controlClass.exStyle, controlClass.name, Widen(control.text).c_str(),
-            controlClass.style, 0, 0, 0, 0, window_,
+            controlClass.exStyle, controlClass.name, L"", controlClass.style, 0, 0, 0, 0, window_,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(FirstControlId + position)), instance_,
             nullptr);
         if (!child ||
@@ -433,6 +451,11 @@ bool MainWindow::CreateControls()
             creationError_ = GetLastError();
             return false;
         }
+        // The text comes only once the control has the window's font. Given at creation, it
+        // would first be laid out in the system font, whose stand-in on Wine 10 (Liberation
+        // Sans Bold 2.1) makes Wine's 64-bit text layout fault inside CreateWindowExW.
+        SetWindowFont(child, font_.get(), FALSE);
+        SetWindowTextW(child, Widen(control.text).c_str());
         if (control.typingLimit > 0)
             Edit_LimitText(child, control.typingLimit);
         if (control.kind == layout::Kind::SingleLineText &&

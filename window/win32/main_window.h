@@ -127,6 +127,10 @@ private:
     Seams seams_;
     HWND window_ = nullptr;
     DWORD creationError_ = ERROR_SUCCESS; // why a control could not be created
+    // Set as the last step of WM_CREATE. A fault in a window procedure unwinds past it: 64-bit
+    // Windows, and Wine, swallow such a fault and let CreateWindowExW return a window that was
+    // never finished.
+    bool created_ = false;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     bool highContrast_ = false;
     GdiObject<HFONT> font_;
