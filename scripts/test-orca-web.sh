@@ -2,7 +2,8 @@
 # Works the web page by keyboard alone under the screen reader Orca, in Chromium and in Firefox
 # ESR, on an X server of its own with a window manager and an accessibility bus of their own,
 # and checks what Orca says at each step of tests/orca/web-steps.txt, the same steps in both.
-#   scripts/test-orca-web.sh [web tree]    default: build-web, built first
+#   scripts/test-orca-web.sh [web tree [browser...]]    default: build-web, built first; both
+#                                                       browsers (Chromium, Firefox)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,11 +19,13 @@ if [ -z "${TORVANE_ORCA_SESSION:-}" ]; then
     . scripts/xvfb.sh
     start_xvfb
     # A session bus of its own, ended with the test; the accessibility bus is started from it.
-    TORVANE_ORCA_SESSION=1 dbus-run-session -- "$0" "$tree"
+    TORVANE_ORCA_SESSION=1 dbus-run-session -- "$0" "$tree" "${@:2}"
     exit
 fi
 
 tree=$1
+browsers=("${@:2}")
+[ ${#browsers[@]} -gt 0 ] || browsers=(Chromium Firefox)
 work=$(mktemp -d)
 on_exit "rm -rf $work"
 # The site as a static host serves it, on a free port.
@@ -36,6 +39,8 @@ done
 [ -n "$url" ] || fail "the site's server did not start"
 
 start_orca "$work"
+# Orca's whole log, for a look at why it said what it said, where TORVANE_ORCA_LOG names a file.
+[ -z "${TORVANE_ORCA_LOG:-}" ] || on_exit "cp $work/orca.log '$TORVANE_ORCA_LOG'"
 
 # run_step WHAT KEYS WORDS: presses the keys, "type:TEXT" typing TEXT, and waits for the words.
 run_step() {
@@ -53,6 +58,7 @@ run_step() {
 run_browser() {
     local name=$1 what keys words browser
     shift
+    [[ " ${browsers[*]} " == *" $name "* ]] || return 0
     echo "== $name"
     "$@" >"$work/$name.log" 2>&1 &
     browser=$!
