@@ -175,14 +175,11 @@ void WebWindow::createControl(const layout::Control &control)
         element.set("value", rules::WithLineBreaks(control.text, "\n"));
         // Setting the text leaves the caret, and so the view once focused, at its end.
         element.call<void>("setSelectionRange", 0, 0);
+        element.set("readOnly", control.readOnly);
         // Chromium moves no caret through a read-only text area, so a screen reader reads none
-        // of its lines with the arrows: a text the user may not change is refused edit by edit
-        // and told read-only to screen readers instead.
-        if (control.readOnly) {
-            SetAttribute(element, "aria-readonly", "true");
-            Listen<OnUnchangeableBeforeInput>(element, "beforeinput", this);
-            Listen<OnUnchangeableInput>(element, "input", this);
-        }
+        // of its lines with the arrows: the page moves it where the browser does not.
+        if (control.readOnly)
+            Listen<OnReadOnlyTextKeyDown>(element, "keydown", this);
         element.set("spellcheck", false);
         SetStyle(element, "overflow-y", control.verticalScrollBar ? "scroll" : "auto");
         break;
@@ -317,21 +314,75 @@ void WebWindow::createListMenu()
     Listen<OnCopy>(document_, "copy", this);
 }
 
-void WebWindow::OnUnchangeableBeforeInput(void *, val &event)
-{
-    event.call<void>("preventDefault");
-}
+namespace {
 
-// What no beforeinput could stop (an input method's composition) is undone.
-void WebWindow::OnUnchangeableInput(void *, val &event)
+// How a key moves the caret through a text area, as Selection.modify takes it; to the text's
+// start or end, no granularity (Selection.modify would leave the text area).
+struct CaretMove {
+    const char *key;
+    bool ctrl;
+    const char *direction;
+    const char *granularity;
+};
+
+constexpr CaretMove CaretMoves[] = {
+    {"ArrowDown", false, "forward", "line"},
+    {"ArrowUp", false, "backward", "line"},
+    {"ArrowRight", false, "forward", "character"},
+    {"ArrowLeft", false, "backward", "character"},
+    {"ArrowRight", true, "forward", "word"},
+    {"ArrowLeft", true, "backward", "word"},
+    {"End", false, "forward", "lineboundary"},
+    {"Home", false, "backward", "lineboundary"},
+    {"End", true, "forward", ""},
+    {"Home", true, "backward", ""},
+};
+
+// Once the key's own work is done: moves the caret (extending, the selection) of the text
+// area, unless the browser moved it itself, and never past the text's start or end.
+EM_JS(void, MoveCaretUnlessMoved,
+      (emscripten::EM_VAL handle, bool extend, const char *direction, const char *granularity), {
+          const area = Emval.toValue(handle);
+          const forward = UTF8ToString(direction) == "forward";
+          const by = UTF8ToString(granularity);
+          const start = area.selectionStart;
+          const end = area.selectionEnd;
+          setTimeout(
+              function() {
+                  if (area.selectionStart != start || area.selectionEnd != end)
+                      return;
+                  const backward = area.selectionDirection == "backward";
+                  const anchor = backward ? end : start;
+                  const focus = backward ? start : end;
+                  if (forward ? focus >= area.value.length : focus <= 0)
+                      return;
+                  if (by) {
+                      getSelection().modify(extend ? "extend" : "move",
+                                            forward ? "forward" : "backward", by);
+                      return;
+                  }
+                  const to = forward ? area.value.length : 0;
+                  const from = extend ? anchor : to;
+                  area.setSelectionRange(Math.min(from, to), Math.max(from, to),
+                                         to < from ? "backward" : "forward");
+              },
+              0);
+      });
+
+} // namespace
+
+void WebWindow::OnReadOnlyTextKeyDown(void *, val &event)
 {
-    val area = event["target"];
-    const layout::Control *control = rules::Named(area["id"].as<std::string>());
-    if (control == nullptr)
+    if (event["altKey"].as<bool>() || event["metaKey"].as<bool>())
         return;
-    const std::string text = rules::WithLineBreaks(control->text, "\n");
-    if (area["value"].as<std::string>() != text)
-        area.set("value", text);
+    const std::string key = event["key"].as<std::string>();
+    const bool ctrl = event["ctrlKey"].as<bool>();
+    for (const CaretMove &move : CaretMoves)
+        if (key == move.key && ctrl == move.ctrl) {
+            MoveCaretUnlessMoved(event["target"].as_handle(), event["shiftKey"].as<bool>(),
+                                 move.direction, move.granularity);
+            return;
+        }
 }
 
 // Orca says nothing at all, not even the name, for a list box with nothing inside it: while the

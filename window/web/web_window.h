@@ -51,8 +51,7 @@ private:
     static EM_BOOL OnListMouseDown(int, const EmscriptenMouseEvent *event, void *window);
     static EM_BOOL OnListKeyDown(int, const EmscriptenKeyboardEvent *event, void *window);
     static EM_BOOL OnFieldKeyDown(int, const EmscriptenKeyboardEvent *event, void *window);
-    static void OnUnchangeableBeforeInput(void *, emscripten::val &event);
-    static void OnUnchangeableInput(void *, emscripten::val &event);
+    static void OnReadOnlyTextKeyDown(void *, emscripten::val &event);
     static void OnBeforeCopy(void *window, emscripten::val &event);
     static void OnCopy(void *window, emscripten::val &event);
     static void OnListFocus(void *window, emscripten::val &);
