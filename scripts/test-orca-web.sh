@@ -72,10 +72,12 @@ run_browser() {
 }
 
 # Chromium gives screen readers its pages only when told to; as root it runs without its
-# sandbox. The page's language is the user's: no offer to translate it.
+# sandbox. Its user reads Bulgarian, the page's language: no offer to translate the page.
+mkdir -p "$work/chromium/Default"
+echo '{"intl": {"accept_languages": "bg,en-US,en"}, "translate": {"enabled": false}}' \
+    >"$work/chromium/Default/Preferences"
 chromium_flags=(--force-renderer-accessibility --user-data-dir="$work/chromium" --no-first-run
-    --no-default-browser-check --password-store=basic --disable-features=Translate
-    --disable-gpu --start-maximized)
+    --no-default-browser-check --password-store=basic --disable-gpu --start-maximized)
 [ "$(id -u)" -ne 0 ] || chromium_flags+=(--no-sandbox)
 run_browser Chromium chromium "${chromium_flags[@]}" "$url"
 
