@@ -153,7 +153,8 @@ xdotool key Return
 xdotool mousemove --window "$window" 60 48 click 1
 xdotool key Menu
 sleep 0.5
-xdotool key Down Down Return
+# Opened from the keyboard, the menu starts at «Копирай»; one Down is «Копирай всички».
+xdotool key Down Return
 clipboard() { timeout 2 xclip -o -selection clipboard 2>/dev/null || true; }
 lines=0
 for _ in $(seq 20); do
