@@ -70,13 +70,13 @@ speech_has() {
 }
 
 heard=0 # words already checked
-# expect_words WHAT TEXT: waits until Orca says the words of TEXT, one after the other, after
-# what was checked; 20 s at most, for a slow machine's first start of Orca.
+# expect_words WHAT TEXT [SECONDS]: waits until Orca says the words of TEXT, one after the other,
+# after what was checked; SECONDS at most, 20 by default, for a slow machine's first start of Orca.
 expect_words() {
     local what=$1 expected line all
     expected=$(words <<<"$2")
     all=$(mktemp)
-    for _ in $(seq 200); do
+    for _ in $(seq $((${3:-20} * 10))); do
         { spoken | words | tail -n +$((heard + 1)); } >"$all" || true
         if line=$(speech_has "$all" "$expected"); then
             heard=$((heard + line))

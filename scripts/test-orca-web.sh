@@ -42,7 +42,8 @@ start_orca "$work"
 # Orca's whole log, for a look at why it said what it said, where TORVANE_ORCA_LOG names a file.
 [ -z "${TORVANE_ORCA_LOG:-}" ] || on_exit "cp $work/orca.log '$TORVANE_ORCA_LOG'"
 
-# run_step WHAT KEYS WORDS: presses the keys, "type:TEXT" typing TEXT, and waits for the words.
+# run_step WHAT KEYS WORDS [SECONDS]: presses the keys, "type:TEXT" typing TEXT, and waits for
+# the words.
 run_step() {
     local what=$1 key
     for key in $2; do
@@ -51,7 +52,7 @@ run_step() {
         *) keys "$key" ;;
         esac
     done
-    expect_words "$what" "$3"
+    expect_words "$what" "$3" "${4:-20}"
 }
 
 # run_browser NAME COMMAND...: the steps in the browser the command starts on the page.
@@ -63,9 +64,12 @@ run_browser() {
     "$@" >"$work/$name.log" 2>&1 &
     browser=$!
     on_exit "stop_process $browser"
+    # A browser's first start with a fresh profile, on a slow machine, takes its time.
+    local wait=60
     while IFS='|' read -r -u 3 what keys words; do
         [[ -z $what || $what == \#* ]] && continue
-        run_step "$name, $(echo $what)" "$keys" "$(echo $words)"
+        run_step "$name, $(echo $what)" "$keys" "$(echo $words)" "$wait"
+        wait=20
     done 3<tests/orca/web-steps.txt
     stop_process "$browser"
     mark_heard
@@ -88,7 +92,13 @@ cat >"$work/firefox/user.js" <<'EOF_PREFS'
 user_pref("browser.shell.checkDefaultBrowser", false);
 user_pref("browser.aboutwelcome.enabled", false);
 user_pref("browser.startup.homepage_override.mstone", "ignore");
+user_pref("startup.homepage_welcome_url", "");
+user_pref("startup.homepage_welcome_url.additional", "");
+user_pref("browser.startup.firstrunSkipsHomepage", true);
+user_pref("trailhead.firstrun.didSeeAboutWelcome", true);
+user_pref("datareporting.policy.firstRunURL", "");
 user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("app.normandy.enabled", false);
 user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
 EOF_PREFS
 export GNOME_ACCESSIBILITY=1
