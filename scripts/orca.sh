@@ -6,6 +6,7 @@
 # shellcheck shell=bash
 
 # The packages these need, to be installed before the session starts.
+# shellcheck disable=SC2034 # used by the scripts that source this one
 orca_packages=(orca at-spi2-core dbus-daemon openbox xdotool locales-all fonts-liberation)
 
 # start_orca WORK: starts all three, with a fresh HOME under the folder WORK.

@@ -55,6 +55,11 @@ run_step() {
     expect_words "$what" "$3" "${4:-20}"
 }
 
+# trimmed TEXT: TEXT without the blanks around it.
+trimmed() {
+    sed 's/^ *//; s/ *$//' <<<"$1"
+}
+
 # run_browser NAME COMMAND...: the steps in the browser the command starts on the page.
 run_browser() {
     local name=$1 what keys words browser
@@ -68,7 +73,7 @@ run_browser() {
     local wait=60
     while IFS='|' read -r -u 3 what keys words; do
         [[ -z $what || $what == \#* ]] && continue
-        run_step "$name, $(echo $what)" "$keys" "$(echo $words)" "$wait"
+        run_step "$name, $(trimmed "$what")" "$keys" "$(trimmed "$words")" "$wait"
         wait=20
     done 3<tests/orca/web-steps.txt
     stop_process "$browser"
