@@ -71,9 +71,10 @@ speech_has() {
 }
 
 heard=0 # words already checked
-# expect_words WHAT TEXT [SECONDS]: waits until Orca says the words of TEXT, one after the other,
-# after what was checked; SECONDS at most, 20 by default, for a slow machine's first start of Orca.
-expect_words() {
+# hears WHAT TEXT [SECONDS]: waits until Orca says the words of TEXT, one after the other, after
+# what was checked; SECONDS at most, 20 by default, for a slow machine's first start of Orca.
+# Fails, saying what Orca said instead, when it does not.
+hears() {
     local what=$1 expected line all
     expected=$(words <<<"$2")
     all=$(mktemp)
@@ -90,7 +91,12 @@ expect_words() {
     rm -f "$all"
     echo "Orca said, since the last check:" >&2
     spoken_since_check >&2
-    fail "$what: Orca did not say '$2'"
+    return 1
+}
+
+# expect_words WHAT TEXT [SECONDS]: the same, ending the script when Orca does not say them.
+expect_words() {
+    hears "$@" || fail "$1: Orca did not say '$2'"
 }
 
 # spoken_since_check: the phrases that hold the words not checked yet.

@@ -43,7 +43,7 @@ start_orca "$work"
 [ -z "${TORVANE_ORCA_LOG:-}" ] || on_exit "cp $work/orca.log '$TORVANE_ORCA_LOG'"
 
 # run_step WHAT KEYS WORDS [SECONDS]: presses the keys, "type:TEXT" typing TEXT, and waits for
-# the words.
+# the words; first_step WHAT WORDS: waits for the words of the page as it opens.
 run_step() {
     local what=$1 key
     for key in $2; do
@@ -53,6 +53,16 @@ run_step() {
         esac
     done
     expect_words "$what" "$3" "${4:-20}"
+}
+
+# A browser's first start with a fresh profile, on a slow machine, takes its time. Now and then
+# (1 run in 13 of Firefox on a loaded machine) Orca says the page loaded and then not the control
+# that has the focus; a student would reload the page, and so does the test, once.
+first_step() {
+    hears "$1" "$2" 60 && return
+    echo "$1: Orca said nothing of the page's focus; the page reloaded"
+    keys F5
+    expect_words "$1, reloaded" "$2" 60
 }
 
 # trimmed TEXT: TEXT without the blanks around it.
@@ -69,12 +79,15 @@ run_browser() {
     "$@" >"$work/$name.log" 2>&1 &
     browser=$!
     on_exit "stop_process $browser"
-    # A browser's first start with a fresh profile, on a slow machine, takes its time.
-    local wait=60
+    local first=1
     while IFS='|' read -r -u 3 what keys words; do
         [[ -z $what || $what == \#* ]] && continue
-        run_step "$name, $(trimmed "$what")" "$keys" "$(trimmed "$words")" "$wait"
-        wait=20
+        if ((first)); then
+            first_step "$name, $(trimmed "$what")" "$(trimmed "$words")"
+            first=0
+        else
+            run_step "$name, $(trimmed "$what")" "$keys" "$(trimmed "$words")"
+        fi
     done 3<tests/orca/web-steps.txt
     stop_process "$browser"
     mark_heard
