@@ -46,6 +46,10 @@ keys Return
 expect_words "after Enter" "известяване Общо: 4"
 keys Return
 expect_words "after Enter once more" "известяване Общо: 4"
+keys BackSpace
+expect_words "BackSpace after a press, the digit it takes" "0"
+keys Left
+expect_words "Left after a press, the digit it passes" "0"
 
 keys shift+Tab
 expect_words "back in the start field, its value whole" "100 избрано"
@@ -62,3 +66,12 @@ keys Tab Tab space
 expect_words "after «Изтрий»" "известяване Прозорецът е изчистен"
 keys shift+Tab space
 expect_words "after «Изчисли» on empty fields" "известяване Общо: 0"
+
+keys Tab Tab Tab
+expect_words "in the end field once more" "Край: текст"
+xdotool type --delay 100 9e99
+keys Return
+expect_words "an end out of range, its message and button" "Крайната стойност е извън обхвата, \
+който програмата може да обработи (от -32768 до 32767). Въведете число в този обхват. Добре бутон"
+keys Return
+expect_words "the message closed, back in the end field" "Край: текст"
