@@ -61,6 +61,8 @@ expect_words "Down in the list" "143 = 12* 11 + 11"
 keys Menu
 expect_words "the list's menu from the keyboard, its first item" "Копирай"
 keys Escape
+keys ctrl+c
+expect_words "Ctrl+C on the list, Orca's own word for it" "Избраното е копирано в буфера за обмен"
 
 keys Tab Tab space
 expect_words "after «Изтрий»" "известяване Прозорецът е изчистен"
