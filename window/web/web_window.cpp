@@ -356,12 +356,25 @@ EM_JS(void, MoveCaretUnlessMoved,
                   const focus = backward ? start : end;
                   if (forward ? focus >= area.value.length : focus <= 0)
                       return;
-                  if (by) {
-                      getSelection().modify(extend ? "extend" : "move",
-                                            forward ? "forward" : "backward", by);
-                      return;
-                  }
                   const to = forward ? area.value.length : 0;
+                  if (by) {
+                      // Where the page's selection stands at the text area, as in Chromium, it
+                      // moves through the text area's own; elsewhere it would move another.
+                      const selection = getSelection();
+                      const at = Array.prototype.indexOf.call(area.parentNode.childNodes, area);
+                      if (selection.anchorNode != area.parentNode || selection.anchorOffset < at ||
+                          selection.anchorOffset > at + 1)
+                          return;
+                      selection.modify(extend ? "extend" : "move", forward ? "forward" : "backward",
+                                       by);
+                      // Past the first or last line the move leaves the text area, whose own
+                      // selection then falls back to its start: to the text's start or end
+                      // instead, as in a text area one may edit.
+                      const left = area.selectionStart == 0 && area.selectionEnd == 0 &&
+                                   (start != 0 || end != 0);
+                      if (!left || !(forward || extend))
+                          return;
+                  }
                   const from = extend ? anchor : to;
                   area.setSelectionRange(Math.min(from, to), Math.max(from, to),
                                          to < from ? "backward" : "forward");
