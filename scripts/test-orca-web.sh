@@ -56,13 +56,14 @@ run_step() {
 }
 
 # A browser's first start with a fresh profile, on a slow machine, takes its time. Now and then
-# (1 run in 13 of Firefox on a loaded machine) Orca says the page loaded and then not the control
-# that has the focus; a student would reload the page, and so does the test, once.
+# (in Firefox, 1 run in 5 on a loaded machine) Orca takes the statement's focus at the page's
+# load for its caret's move, and says nothing of it; a reload keeps Orca's focus where it was.
+# As a student would, the test then leaves the statement and comes back to it, once.
 first_step() {
     hears "$1" "$2" 60 && return
-    echo "$1: Orca said nothing of the page's focus; the page reloaded"
-    keys F5
-    expect_words "$1, reloaded" "$2" 60
+    echo "$1: Orca said nothing of the page's focus; Tab and Shift+Tab"
+    keys Tab shift+Tab
+    expect_words "$1, entered again" "$2"
 }
 
 # trimmed TEXT: TEXT without the blanks around it.
@@ -117,6 +118,7 @@ user_pref("trailhead.firstrun.didSeeAboutWelcome", true);
 user_pref("datareporting.policy.firstRunURL", "");
 user_pref("datareporting.policy.dataSubmissionEnabled", false);
 user_pref("app.normandy.enabled", false);
+user_pref("browser.newtab.preload", false);
 user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
 EOF_PREFS
 export GNOME_ACCESSIBILITY=1
