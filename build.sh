@@ -15,7 +15,7 @@ test_packages=(xvfb xauth "${llvm_packages[@]}"
     x11-utils
     desktop-file-utils appstream dpkg-dev file xdotool unzip wixl msitools faketime python3 python3-pefile nodejs
     chromium poppler-utils weston fonts-dejavu-core lintian diffoscope-minimal debootstrap
-    imagemagick orca at-spi2-core dbus-daemon openbox)
+    imagemagick orca at-spi2-core dbus-daemon openbox locales-all firefox-esr)
 
 build_native() {
     cmake --preset native
@@ -73,6 +73,8 @@ test_linux_and_web() {
     timed scripts/test-libcxx.sh
     timed scripts/test-wasm.sh
     timed scripts/test-web.sh
+    # What Orca says while the web page is worked by keyboard, in Chromium and Firefox ESR.
+    timed scripts/test-orca-web.sh build-web
     timed test_release
 }
 

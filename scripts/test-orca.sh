@@ -2,15 +2,16 @@
 # Works the Qt window by keyboard alone under the screen reader Orca, on an X server of its own
 # with a window manager and an accessibility bus of their own, and checks what Orca says: the
 # announcement after each press, the list's current line as the focus enters it, a field's whole
-# value. Orca writes every phrase it would speak to its debug log; no synthesiser is needed.
+# value, the list's menu. Orca speaks Bulgarian, as a Bulgarian student's does (scripts/orca.sh).
 #   scripts/test-orca.sh [BUILD]      BUILD: a tree of the native preset (build/), built when
 #                                     it is the default one
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 . scripts/common.sh
+. scripts/orca.sh
 if [ -z "${TORVANE_ORCA_SESSION:-}" ]; then
-    install_missing orca at-spi2-core dbus-daemon openbox xvfb xauth xdotool fonts-liberation
+    install_missing "${orca_packages[@]}"
     . scripts/qt-window-tests.sh
     use_qt_window_tree "${1:-}"
     . scripts/xvfb.sh
@@ -23,87 +24,56 @@ fi
 build=$1
 work=$(mktemp -d)
 on_exit "rm -rf $work"
-# Orca keeps its settings under HOME; a fresh one gives its defaults.
-export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/home/.config
-mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-export LC_ALL=C.UTF-8 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-log=$work/orca.log
+export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_orca "$work"
+[ -z "${TORVANE_ORCA_LOG:-}" ] || on_exit "cp $work/orca.log '$TORVANE_ORCA_LOG'"
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-stop_on_exit $!
-openbox >/dev/null 2>&1 &
-stop_on_exit $!
-# Orca's own launcher, as `orca --debug-file LOG` runs it, but with its log written line by line,
-# to be read while it runs, and without its look for other Orcas of this user by process name:
-# those of other sessions on this machine are not this test's to refuse or to end.
-/usr/bin/python3 - "$log" >/dev/null 2>&1 <<'EOF_ORCA' &
-import functools, runpy, sys
-log = sys.argv[1]
-sys.argv = ["orca", "--debug-file", log]
-launcher = runpy.run_path("/usr/bin/orca", run_name="orca_launcher")["main"].__globals__
-launcher["open"] = functools.partial(open, buffering=1)
-launcher["otherOrcas"] = lambda: []
-launcher["setProcessName"] = lambda name: None
-sys.exit(launcher["main"]())
-EOF_ORCA
-stop_on_exit $!
-
-# The phrases Orca has spoken so far, one a line, without its voice settings.
-spoken() {
-    sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)'[[{].*$/\1/p" "$log" 2>/dev/null
-}
-
-heard=0 # phrases already checked
-# expect_speech WHAT PHRASE: waits until Orca speaks PHRASE, exactly, after what was checked;
-# 20 s at most, for a slow machine's first start of Orca.
-expect_speech() {
-    local what=$1 phrase=$2 line
-    for _ in $(seq 200); do
-        line=$(spoken | tail -n +$((heard + 1)) | grep -n -x -F -- "$phrase" | head -n 1 |
-            cut -d: -f1) || true
-        if [ -n "$line" ]; then
-            heard=$((heard + line))
-            echo "Orca, $what: '$phrase'"
-            return 0
-        fi
-        sleep 0.1
-    done
-    echo "Orca said, since the last check:" >&2
-    spoken | tail -n +$((heard + 1)) >&2
-    fail "$what: Orca did not say '$phrase'"
-}
-
-keys() {
-    xdotool key --delay 150 "$@"
-}
-
-expect_speech "once started" "Screen reader on."
 "$build/window/qt/torvane" &
 program_pid=$!
 stop_on_exit $program_pid
 timeout 20 xdotool search --sync --pid "$program_pid" --name "$TORVANE_CAPTION" >/dev/null
-expect_speech "at start, on the statement" "Условие на задачата read only text."
+expect_words "at start, on the statement" "Условие на задачата само за четене текст"
 
-keys Tab Tab Tab Tab
-expect_speech "in the start field" "Начало: text."
+keys Tab
+expect_words "the empty list" "Резултати. списък"
+keys Tab Tab Tab
+expect_words "in the start field" "Начало: текст"
 xdotool type --delay 100 100
 keys Tab
-expect_speech "in the end field" "Край: text."
+expect_words "in the end field" "Край: текст"
 xdotool type --delay 100 200
 keys Return
-expect_speech "after Enter" "notification Общо: 4."
+expect_words "after Enter" "известяване Общо: 4"
 keys Return
-expect_speech "after Enter once more" "notification Общо: 4."
+expect_words "after Enter once more" "известяване Общо: 4"
+keys BackSpace
+expect_words "BackSpace after a press, the digit it takes" "0"
+keys Left
+expect_words "Left after a press, the digit it passes" "0"
 
 keys shift+Tab
-expect_speech "back in the start field, its value whole" "100 selected."
+expect_words "back in the start field, its value whole" "100 избрано"
 keys shift+Tab shift+Tab shift+Tab
-expect_speech "entering the list" "Резултати."
-expect_speech "entering the list, its first line" " 120 =  11* 10 +  10."
+expect_words "entering the list" "Резултати"
+expect_words "entering the list, its first line" "120 = 11* 10 + 10"
 keys Down
-expect_speech "Down in the list" " 143 =  12* 11 +  11."
+expect_words "Down in the list" "143 = 12* 11 + 11"
+keys Menu
+expect_words "the list's menu from the keyboard, its first item" "Копирай"
+keys Escape
+keys ctrl+c
+expect_words "Ctrl+C on the list, Orca's own word for it" "Избраното е копирано в буфера за обмен"
 
 keys Tab Tab space
-expect_speech "after «Изтрий»" "notification Прозорецът е изчистен."
+expect_words "after «Изтрий»" "известяване Прозорецът е изчистен"
 keys shift+Tab space
-expect_speech "after «Изчисли» on empty fields" "notification Общо: 0."
+expect_words "after «Изчисли» on empty fields" "известяване Общо: 0"
+
+keys Tab Tab Tab
+expect_words "in the end field once more" "Край: текст"
+xdotool type --delay 100 9e99
+keys Return
+expect_words "an end out of range, its message and button" "Крайната стойност е извън обхвата, \
+който програмата може да обработи (от -32768 до 32767). Въведете число в този обхват. Добре бутон"
+keys Return
+expect_words "the message closed, back in the end field" "Край: текст"

@@ -148,7 +148,8 @@ xdotool key Return
 xdotool mousemove --window "$window" $(first_line List1_0) click 1
 xdotool key Menu
 sleep 0.5
-xdotool key Down Down Return
+# Opened from the keyboard, the menu starts at «Копирай»; one Down is «Копирай всички».
+xdotool key Down Return
 clipboard() { timeout 2 xclip -o -selection clipboard 2>/dev/null || true; }
 lines=0
 for _ in $(seq 20); do

@@ -50,4 +50,29 @@ TEST(AnnouncementTest, CountIsTheFormsNotTheTotalFieldsText)
     EXPECT_EQ(Announcement(form, Torvane::CalculateButton, {}), "Общо: 4");
 }
 
+// Told again, an announcement differs from the one before it, and is the same text once more
+// when read as words; a new one, or the first, is handed on as it is.
+TEST(AnnouncementTest, TheSameAnnouncementInARowDiffersFromTheOneBefore)
+{
+    const std::string count = "Общо: 4";
+    const std::string marked = count + "\u00a0";
+    const struct {
+        const char *what;
+        std::string announcement;
+        std::string previous;
+        std::string handed;
+    } cases[] = {
+        {"the first", count, "", count},
+        {"a second in a row", count, count, marked},
+        {"a third in a row", count, marked, count},
+        {"another after it", "Общо: 5", marked, "Общо: 5"},
+        {"nothing after a count", "", count, ""},
+        {"nothing twice", "", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Repeatable(c.announcement, c.previous), c.handed);
+    }
+}
+
 } // namespace

@@ -19,3 +19,11 @@ std::string Announcement(const Torvane &form, std::int16_t command1Index, std::s
         return {};
     }
 }
+
+std::string Repeatable(std::string_view announcement, std::string_view previous)
+{
+    std::string text(announcement);
+    if (!text.empty() && text == previous)
+        text += "\u00a0";
+    return text;
+}

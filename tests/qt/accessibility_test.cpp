@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <private/qguiapplication_p.h>
@@ -62,6 +63,8 @@ private slots:
     void everyPressIsAnnounced_data();
     void everyPressIsAnnounced();
     void enteringTheListReadsItsFirstLine();
+    void theMenuFromTheKeyboardStartsAtItsFirstItem_data();
+    void theMenuFromTheKeyboardStartsAtItsFirstItem();
     void fieldTextIsOneRunOfAttributes_data();
     void fieldTextIsOneRunOfAttributes();
 };
@@ -167,6 +170,51 @@ void AccessibilityTest::enteringTheListReadsItsFirstLine()
     QVERIFY(list->item(1)->isSelected());
     QAccessibleInterface *line = QAccessible::queryAccessibleInterface(list)->child(1);
     QVERIFY(line->state().selected);
+}
+
+// Opened from the keyboard, the list's menu makes its first available item current, which a
+// screen reader then says after the menu; with nothing available, none.
+void AccessibilityTest::theMenuFromTheKeyboardStartsAtItsFirstItem_data()
+{
+    QTest::addColumn<bool>("lines");
+    QTest::addColumn<bool>("shiftF10"); // else the Menu key
+    QTest::addColumn<QString>("current");
+    QTest::newRow("Menu key") << true << false << QStringLiteral("Копирай");
+    QTest::newRow("Shift+F10") << true << true << QStringLiteral("Копирай");
+    QTest::newRow("empty list, Menu key") << false << false << QString();
+}
+
+void AccessibilityTest::theMenuFromTheKeyboardStartsAtItsFirstItem()
+{
+    if (DisplayWithoutSeat())
+        QSKIP(NoSeat);
+    QFETCH(bool, lines);
+    QFETCH(bool, shiftF10);
+    QFETCH(QString, current);
+    WindowDriver driver;
+    if (lines) {
+        driver.type(0, QStringLiteral("100"));
+        driver.type(1, QStringLiteral("200"));
+        QTest::keyClick(driver.field(1), Qt::Key_Return);
+    }
+    QListWidget *list = driver.list();
+    list->setFocus(Qt::TabFocusReason);
+    told.clear();
+    QMenu *menu = nullptr;
+    if (shiftF10) {
+        QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu && QTest::qWaitForWindowExposed(menu));
+    } else {
+        menu = driver.pressMenuKey();
+    }
+    QVERIFY(menu);
+    QCOMPARE(menu->activeAction() ? menu->activeAction()->text() : QString(), current);
+    if (!current.isEmpty())
+        QTRY_VERIFY(std::any_of(told.begin(), told.end(), [&current](const Told &event) {
+            return event.type == QAccessible::Focus && event.name == current;
+        }));
+    QTest::keyClick(menu, Qt::Key_Escape);
 }
 
 void AccessibilityTest::fieldTextIsOneRunOfAttributes_data()

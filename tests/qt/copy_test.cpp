@@ -185,7 +185,9 @@ void CopyTest::menuCopies()
         const QRect line = driver.list()->visualItemRect(driver.list()->item(0));
         QCOMPARE(menu->pos(), driver.list()->viewport()->mapToGlobal(line.bottomLeft()));
     }
-    for (int down = 0; down <= item; ++down)
+    // Opened from the keyboard, the menu starts at its first item; from the mouse, at none.
+    const int downs = opening == Opening::RightClick ? item + 1 : item;
+    for (int down = 0; down < downs; ++down)
         QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Return);
 

@@ -95,7 +95,8 @@ async function takeMessage(page) {
 }
 
 // Every text the live region was given from now on, also the same one twice: each comes as a
-// new node. A page used again keeps its one observer.
+// new node, and as the words a screen reader says, without the no-break space that makes a
+// repeated one differ from the one before. A page used again keeps its one observer.
 const listenToTheLiveRegion = (page) => page.$eval("[role=status]", (region) => {
     window.announced = [];
     if (window.liveRegionObserver)
@@ -103,7 +104,7 @@ const listenToTheLiveRegion = (page) => page.$eval("[role=status]", (region) => 
     window.liveRegionObserver = new MutationObserver((records) => {
         for (const record of records)
             for (const node of record.addedNodes)
-                window.announced.push(node.textContent);
+                window.announced.push(node.textContent.replace(/\u00a0$/, ""));
     });
     window.liveRegionObserver.observe(region, {childList: true});
 });

@@ -337,9 +337,16 @@ describe("input", () => {
                                            (options) => options.map((o) => o.textContent));
         const active = () => page.$eval("#List1_0", (l) =>
             document.getElementById(l.getAttribute("aria-activedescendant"))?.textContent);
+        const shown = () => page.$$eval("#List1_0 > .selected",
+                                        (options) => options.map((o) => o.textContent));
         // After a press the first line is the current one, which the list reads when entered.
-        assert.deepEqual(await selected(), [from100To200[0]]);
+        // Screen readers are told so only then: elsewhere the line would draw them from the
+        // focused field.
+        assert.deepEqual(await shown(), [from100To200[0]]);
+        assert.deepEqual(await selected(), []);
+        assert.equal(await active(), undefined);
         await page.focus("#List1_0");
+        assert.deepEqual(await selected(), [from100To200[0]]);
         assert.equal(await active(), from100To200[0]);
         await page.keyboard.press("ArrowDown");
         assert.deepEqual(await selected(), [from100To200[1]]);
@@ -354,8 +361,14 @@ describe("input", () => {
                      await page.$eval("#List1_0 > :nth-child(2)", (o) => o.id));
         assert.equal(await focusedId(page), "List1_0");
         await page.focus("#Command1_1");
+        assert.deepEqual(await shown(), [from100To200[1]]);
+        assert.deepEqual(await selected(), []);
+        assert.equal(await active(), undefined);
+        await page.focus("#List1_0");
         assert.deepEqual(await selected(), [from100To200[1]]);
+        await page.focus("#Command1_1");
         await page.keyboard.press("Space");
+        assert.deepEqual(await shown(), []);
         assert.deepEqual(await selected(), []);
         assert.equal(await active(), undefined);
     });
@@ -743,7 +756,8 @@ describe("accessibility", () => {
     });
 
     // The live region's text as Chromium gives it to screen readers, and the node that holds
-    // it: a new node is a change that is announced even when its text is the same.
+    // it. Neither a new node with the same text nor the same text once more is passed on or
+    // spoken: a repeated announcement ends in a no-break space every other time.
     async function announcement(session) {
         const {nodes} = await session.send("Accessibility.getFullAXTree");
         const status = nodes.filter((n) => n.role?.value === "status");
@@ -758,13 +772,17 @@ describe("accessibility", () => {
         const page = await start();
         assert.deepEqual(await announcement(current.session), {text: "", node: "", live: "polite"});
         const heard = [];
+        let before = "";
         const step = async (what, act, text, focus) => {
             await act();
             const now = await announcement(current.session);
-            assert.equal(now.text, text, what);
-            if (text)
+            assert.equal(now.text.replace(/\u00a0$/, ""), text, what);
+            if (text) {
                 assert.ok(!heard.includes(now.node), `${what}: announced again`);
+                assert.notEqual(now.text, before, `${what}: the same text as before`);
+            }
             heard.push(now.node);
+            before = now.text;
             assert.equal(await focusedId(page), focus, what);
         };
         await type(page, 0, "100");

@@ -70,7 +70,7 @@ void ResultList::keyPressEvent(QKeyEvent *event)
         (event->key() == Qt::Key_Insert && modifiers == Qt::ControlModifier)) {
         copy(copying::Command::Line);
     } else if (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
-        showMenu(selectedLinePosition());
+        showMenu(selectedLinePosition(), true);
     } else {
         QListWidget::keyPressEvent(event);
         return;
@@ -80,12 +80,14 @@ void ResultList::keyPressEvent(QKeyEvent *event)
 
 void ResultList::contextMenuEvent(QContextMenuEvent *event)
 {
-    showMenu(event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
-                                                         : selectedLinePosition());
+    const bool fromKeyboard = event->reason() != QContextMenuEvent::Mouse;
+    showMenu(fromKeyboard ? selectedLinePosition() : event->globalPos(), fromKeyboard);
     event->accept();
 }
 
-void ResultList::showMenu(const QPoint &globalPosition)
+// Opened from the keyboard, the menu starts at its first item that can be chosen, as a
+// desktop's menus do: a screen reader says the menu and that item, and Enter chooses it.
+void ResultList::showMenu(const QPoint &globalPosition, bool fromKeyboard)
 {
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -98,6 +100,14 @@ void ResultList::showMenu(const QPoint &globalPosition)
         connect(action, &QAction::triggered, this, [this, command] { copy(command); });
     }
     menu->popup(globalPosition);
+    if (!fromKeyboard)
+        return;
+    for (QAction *action : menu->actions()) {
+        if (action->isEnabled()) {
+            menu->setActiveAction(action);
+            break;
+        }
+    }
 }
 
 // Opened from the keyboard, the menu stands below the selected line, else at the list's corner.

@@ -30,7 +30,7 @@ protected:
 private:
     void tellScreenReadersOfTheCurrentLine();
     void copy(copying::Command command) const;
-    void showMenu(const QPoint &globalPosition);
+    void showMenu(const QPoint &globalPosition, bool fromKeyboard);
     QPoint selectedLinePosition() const;
     int selectedRow() const;
     std::vector<std::string> shownLines() const;

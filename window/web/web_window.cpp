@@ -176,6 +176,10 @@ void WebWindow::createControl(const layout::Control &control)
         // Setting the text leaves the caret, and so the view once focused, at its end.
         element.call<void>("setSelectionRange", 0, 0);
         element.set("readOnly", control.readOnly);
+        // Chromium moves no caret through a read-only text area, so a screen reader reads none
+        // of its lines with the arrows: the page moves it where the browser does not.
+        if (control.readOnly)
+            Listen<OnReadOnlyTextKeyDown>(element, "keydown", this);
         element.set("spellcheck", false);
         SetStyle(element, "overflow-y", control.verticalScrollBar ? "scroll" : "auto");
         break;
@@ -186,6 +190,7 @@ void WebWindow::createControl(const layout::Control &control)
         element.set("tabIndex", 0);
         list1_ = element;
         listId_ = id;
+        createEmptyListPart();
         lineTemplate_ = Create("div");
         SetAttribute(lineTemplate_, "role", "option");
         SetAttribute(lineTemplate_, "aria-selected", "false");
@@ -242,6 +247,8 @@ void WebWindow::createControl(const layout::Control &control)
         Listening(emscripten_set_keydown_callback(selector.c_str(), this, EM_FALSE, OnListKeyDown),
                   selector);
         Listen<OnListContextMenu>(element, "contextmenu", this);
+        Listen<OnListFocus>(element, "focus", this);
+        Listen<OnListBlur>(element, "blur", this);
         createListMenu();
     }
     // A text area prints only what its box shows; on paper the statement is this copy, whole.
@@ -260,6 +267,8 @@ void WebWindow::createFailureDialog()
 {
     failureDialog_ = Create("dialog");
     failureDialog_.set("id", std::string("failure"));
+    // A message box: screen readers say its message as it opens, with the focused button.
+    SetAttribute(failureDialog_, "role", "alertdialog");
     SetAttribute(failureDialog_, "aria-labelledby", "failure-caption");
     SetAttribute(failureDialog_, "aria-describedby", "failure-message");
 
@@ -273,6 +282,9 @@ void WebWindow::createFailureDialog()
     form.set("method", std::string("dialog"));
     val ok = Create("button");
     ok.set("textContent", std::string("OK"));
+    // Firefox's Orca enters the dialog at its caption and says no more of the dialog when the
+    // button takes the focus: the button tells the message too.
+    SetAttribute(ok, "aria-describedby", "failure-message");
     form.call<void>("append", ok);
 
     failureDialog_.call<void>("append", caption, failureMessage_, form);
@@ -300,6 +312,101 @@ void WebWindow::createListMenu()
     Listen<OnMenuFocusOut>(listMenu_, "focusout", this);
     Listen<OnBeforeCopy>(document_, "beforecopy", this);
     Listen<OnCopy>(document_, "copy", this);
+}
+
+namespace {
+
+// How a key moves the caret through a text area, as Selection.modify takes it; to the text's
+// start or end, no granularity (Selection.modify would leave the text area).
+struct CaretMove {
+    const char *key;
+    bool ctrl;
+    const char *direction;
+    const char *granularity;
+};
+
+constexpr CaretMove CaretMoves[] = {
+    {"ArrowDown", false, "forward", "line"},
+    {"ArrowUp", false, "backward", "line"},
+    {"ArrowRight", false, "forward", "character"},
+    {"ArrowLeft", false, "backward", "character"},
+    {"ArrowRight", true, "forward", "word"},
+    {"ArrowLeft", true, "backward", "word"},
+    {"End", false, "forward", "lineboundary"},
+    {"Home", false, "backward", "lineboundary"},
+    {"End", true, "forward", ""},
+    {"Home", true, "backward", ""},
+};
+
+// Once the key's own work is done: moves the caret (extending, the selection) of the text
+// area, unless the browser moved it itself, and never past the text's start or end.
+EM_JS(void, MoveCaretUnlessMoved,
+      (emscripten::EM_VAL handle, bool extend, const char *direction, const char *granularity), {
+          const area = Emval.toValue(handle);
+          const forward = UTF8ToString(direction) == "forward";
+          const by = UTF8ToString(granularity);
+          const start = area.selectionStart;
+          const end = area.selectionEnd;
+          setTimeout(
+              function() {
+                  if (area.selectionStart != start || area.selectionEnd != end)
+                      return;
+                  const backward = area.selectionDirection == "backward";
+                  const anchor = backward ? end : start;
+                  const focus = backward ? start : end;
+                  if (forward ? focus >= area.value.length : focus <= 0)
+                      return;
+                  const to = forward ? area.value.length : 0;
+                  if (by) {
+                      // Where the page's selection stands at the text area, as in Chromium, it
+                      // moves through the text area's own; elsewhere it would move another.
+                      const selection = getSelection();
+                      const at = Array.prototype.indexOf.call(area.parentNode.childNodes, area);
+                      if (selection.anchorNode != area.parentNode || selection.anchorOffset < at ||
+                          selection.anchorOffset > at + 1)
+                          return;
+                      selection.modify(extend ? "extend" : "move", forward ? "forward" : "backward",
+                                       by);
+                      // Past the first or last line the move leaves the text area, whose own
+                      // selection then falls back to its start: to the text's start or end
+                      // instead, as in a text area one may edit.
+                      const left = area.selectionStart == 0 && area.selectionEnd == 0 &&
+                                   (start != 0 || end != 0);
+                      if (!left || !(forward || extend))
+                          return;
+                  }
+                  const from = extend ? anchor : to;
+                  area.setSelectionRange(Math.min(from, to), Math.max(from, to),
+                                         to < from ? "backward" : "forward");
+              },
+              0);
+      });
+
+} // namespace
+
+void WebWindow::OnReadOnlyTextKeyDown(void *, val &event)
+{
+    if (event["altKey"].as<bool>() || event["metaKey"].as<bool>())
+        return;
+    const std::string key = event["key"].as<std::string>();
+    const bool ctrl = event["ctrlKey"].as<bool>();
+    for (const CaretMove &move : CaretMoves)
+        if (key == move.key && ctrl == move.ctrl) {
+            MoveCaretUnlessMoved(event["target"].as_handle(), event["shiftKey"].as<bool>(),
+                                 move.direction, move.granularity);
+            return;
+        }
+}
+
+// Orca says nothing at all, not even the name, for a list box with nothing inside it: while the
+// list is empty, it owns an empty group of lines, which screen readers read as no line.
+void WebWindow::createEmptyListPart()
+{
+    emptyListPart_ = Create("div");
+    emptyListPart_.set("id", listId_ + "_empty");
+    SetAttribute(emptyListPart_, "role", "group");
+    window_.call<void>("append", emptyListPart_);
+    SetAttribute(list1_, "aria-owns", emptyListPart_["id"].as<std::string>());
 }
 
 std::vector<std::string> WebWindow::shownLines() const
@@ -474,14 +581,14 @@ void WebWindow::createAnnouncer()
     window_.call<void>("append", announcer_);
 }
 
-// Always a new text node: setting textContent to the text it already has changes nothing, and
-// the second «Общо: 4» in a row would go unheard.
+// Never the text the region holds already: the second «Общо: 4» in a row would go unheard.
 void WebWindow::announce(const std::string &text)
 {
-    if (text.empty())
+    announced_ = Repeatable(text, announced_);
+    if (announced_.empty())
         announcer_.call<void>("replaceChildren");
     else
-        announcer_.call<void>("replaceChildren", document_.call<val>("createTextNode", text));
+        announcer_.call<void>("replaceChildren", document_.call<val>("createTextNode", announced_));
 }
 
 void WebWindow::pressButton(std::int16_t index)
@@ -513,17 +620,44 @@ void WebWindow::selectLine(int line, bool scrollToIt)
     if (line >= lineCount_)
         line = lineCount_ - 1;
     val children = list1_["children"];
+    markSelection(false);
     if (selectedLine_ >= 0)
-        SetAttribute(children[selectedLine_], "aria-selected", "false");
+        children[selectedLine_]["classList"].call<void>("remove", std::string("selected"));
     selectedLine_ = line;
     val option = children[line];
-    SetAttribute(option, "aria-selected", "true");
-    SetAttribute(list1_, "aria-activedescendant", option["id"].as<std::string>());
+    option["classList"].call<void>("add", std::string("selected"));
+    if (document_["activeElement"].strictlyEquals(list1_))
+        markSelection(true);
     if (!scrollToIt)
         return;
     val nearest = val::object();
     nearest.set("block", std::string("nearest"));
     option.call<void>("scrollIntoView", nearest);
+}
+
+// The selected line is told to screen readers only while the list has the focus: marked
+// elsewhere, the line draws a screen reader's attention from the focused field, and Chromium's
+// Orca then echoes no edit in it.
+void WebWindow::markSelection(bool marked)
+{
+    if (selectedLine_ < 0)
+        return;
+    val option = list1_["children"][selectedLine_];
+    SetAttribute(option, "aria-selected", marked ? "true" : "false");
+    if (marked)
+        SetAttribute(list1_, "aria-activedescendant", option["id"].as<std::string>());
+    else
+        list1_.call<void>("removeAttribute", std::string("aria-activedescendant"));
+}
+
+void WebWindow::OnListFocus(void *window, val &)
+{
+    static_cast<WebWindow *>(window)->markSelection(true);
+}
+
+void WebWindow::OnListBlur(void *window, val &)
+{
+    static_cast<WebWindow *>(window)->markSelection(false);
 }
 
 // The keys of a Windows list box with single selection.
@@ -614,6 +748,7 @@ void WebWindow::Clear()
     InThePage([&] {
         list1_.set("textContent", std::string());
         list1_.call<void>("removeAttribute", std::string("aria-activedescendant"));
+        SetAttribute(list1_, "aria-owns", emptyListPart_["id"].as<std::string>());
         lineCount_ = 0;
         selectedLine_ = -1;
     });
@@ -627,6 +762,8 @@ void WebWindow::AddItem(const std::string &line)
         option.set("id", listId_ + "_" + std::to_string(lineCount_));
         option.set("textContent", line);
         list1_.call<void>("append", option);
+        if (lineCount_ == 0)
+            list1_.call<void>("removeAttribute", std::string("aria-owns"));
         ++lineCount_;
     });
 }

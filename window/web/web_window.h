@@ -32,10 +32,12 @@ private:
     void createControl(const layout::Control &control);
     void createFailureDialog();
     void createListMenu();
+    void createEmptyListPart();
     void createAnnouncer();
     void announce(const std::string &text);
     void pressButton(std::int16_t index);
     void selectLine(int line, bool scrollToIt = true);
+    void markSelection(bool marked);
     bool moveSelection(const std::string &key);
     bool pressOnEnter(const std::string &key);
     void openListMenu(const emscripten::val &event);
@@ -49,8 +51,11 @@ private:
     static EM_BOOL OnListMouseDown(int, const EmscriptenMouseEvent *event, void *window);
     static EM_BOOL OnListKeyDown(int, const EmscriptenKeyboardEvent *event, void *window);
     static EM_BOOL OnFieldKeyDown(int, const EmscriptenKeyboardEvent *event, void *window);
+    static void OnReadOnlyTextKeyDown(void *, emscripten::val &event);
     static void OnBeforeCopy(void *window, emscripten::val &event);
     static void OnCopy(void *window, emscripten::val &event);
+    static void OnListFocus(void *window, emscripten::val &);
+    static void OnListBlur(void *window, emscripten::val &);
     static void OnListContextMenu(void *window, emscripten::val &event);
     static void OnMenuKeyDown(void *window, emscripten::val &event);
     static void OnMenuClick(void *window, emscripten::val &event);
@@ -71,6 +76,7 @@ private:
         std::vector<emscripten::val>(layout::FieldCount, emscripten::val::undefined());
     emscripten::val list1_ = emscripten::val::undefined();
     emscripten::val lineTemplate_ = emscripten::val::undefined();
+    emscripten::val emptyListPart_ = emscripten::val::undefined(); // owned by the empty list
     mutable emscripten::val separatorLanguages_ = emscripten::val::undefined();
     mutable std::string separator_;
     std::string listId_;
@@ -78,6 +84,7 @@ private:
     emscripten::val failureMessage_ = emscripten::val::undefined();
     emscripten::val listMenu_ = emscripten::val::undefined(); // its items in copying::Menu's order
     emscripten::val announcer_ = emscripten::val::undefined();
+    std::string announced_; // the live region's text
     std::array<Button, layout::ButtonCount> buttons_{};
     int lineCount_ = 0;
     int selectedLine_ = -1;
