@@ -15,9 +15,8 @@ cd "$(dirname "$0")/.."
 . scripts/debian-tree.sh
 as_root_in_own_mount_namespace "$@"
 
-# The Windows tests under Debian 13's Wine. Off (0) until the 64-bit window comes up whole under
-# Wine 10 and the tests read objdump's and file's newer output; then the default becomes 1.
-windows_tests=${TORVANE_DEBIAN13_WINDOWS:-0}
+# The Windows tests under Debian 13's Wine, on unless TORVANE_DEBIAN13_WINDOWS=0.
+windows_tests=${TORVANE_DEBIAN13_WINDOWS:-1}
 
 . scripts/common.sh
 deb=""
