@@ -290,6 +290,47 @@ void CheckCopying(const std::vector<std::string> &lines, bool lastSelected)
     }
 }
 
+// The rules every front end lays the window out by, asked with what the input brings: a
+// control's name, a text's lines, a size at some screen density.
+void CheckRules(std::string_view bytes)
+{
+    if (const layout::Control *named = rules::Named(bytes))
+        Require(rules::Name(*named) == bytes, "a name finds another control");
+    for (const layout::Control &control : layout::Controls) {
+        if (const layout::Control *label = rules::LabelOf(control))
+            Require(rules::FieldNamedBy(*label) == &control &&
+                        rules::AccessibleName(control) == label->text,
+                    "a field and its label do not name each other");
+    }
+    const auto order = rules::ReadingOrder();
+    for (const layout::Control &control : layout::Controls)
+        Require(std::count(order.begin(), order.end(), &control) == 1,
+                "a control is not read exactly once");
+
+    const std::vector<std::string_view> lines = rules::Lines(bytes);
+    std::string joined;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        Require(lines[k].find("\r\n") == std::string_view::npos, "a line holds a line break");
+        joined.append(k ? "\r\n" : "").append(lines[k]);
+    }
+    const bool endsWithBreak = bytes.size() >= 2 && bytes.substr(bytes.size() - 2) == "\r\n";
+    Require(joined == bytes.substr(0, bytes.size() - (endsWithBreak ? 2 : 0)),
+            "the lines are not the text");
+    Require(rules::WithLineBreaks(bytes, "\r\n") == joined, "lines joined otherwise");
+
+    if (bytes.size() >= 3) {
+        const int twips = static_cast<std::int16_t>((static_cast<unsigned char>(bytes[0]) << 8) |
+                                                    static_cast<unsigned char>(bytes[1]));
+        const int dpi = 72 + static_cast<unsigned char>(bytes[2]) * 2;
+        // Rounded half away from zero, as Windows' MulDiv rounds.
+        Require(rules::Pixels(twips, dpi) == std::lround(twips * static_cast<double>(dpi) / 1440),
+                "twips scaled otherwise");
+        Require(rules::PointsToPixels(twips, dpi) ==
+                    std::lround(twips * static_cast<double>(dpi) / 72),
+                "points scaled otherwise");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -321,6 +362,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const layout::Control &control = layout::Find("Text2", field);
         Require(control.typingLimit == 4, "a field's typing limit is not 4");
         Require(rules::Named(rules::Name(control)) == &control, "a field is not found by its name");
+        CheckRules(bytes);
         Insert(shown, start, end, FromInput(bytes), static_cast<std::size_t>(control.typingLimit));
     }
 
