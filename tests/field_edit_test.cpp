@@ -148,14 +148,12 @@ TEST(FieldEditTest, RefusesOnlyWhatTheLimitCutsOff)
 TEST(FieldEditTest, ARefusalIsToldOnceWhileNothingChanges)
 {
     field_edit::RefusalNotice notice;
-    EXPECT_TRUE(notice.Refused(u"1234"));
-    EXPECT_FALSE(notice.Refused(u"1234"));
-    EXPECT_FALSE(notice.Refused(u"1234"));
-    EXPECT_TRUE(notice.Refused(u"1235"));
-    EXPECT_FALSE(notice.Refused(u"1235"));
-    notice.FocusEntered();
-    EXPECT_TRUE(notice.Refused(u"1235"));
-    EXPECT_TRUE(notice.Refused(u"1234"));
+    EXPECT_TRUE(notice.Refused());
+    EXPECT_FALSE(notice.Refused());
+    EXPECT_FALSE(notice.Refused());
+    notice.Changed();
+    EXPECT_TRUE(notice.Refused());
+    EXPECT_FALSE(notice.Refused());
 }
 
 // However long the text, a front end that hands over only its first InsertionPrefix units

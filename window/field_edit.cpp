@@ -104,17 +104,4 @@ std::u16string Kept(std::u16string_view shown, std::size_t selectionStart, std::
     return Insert(shown, selectionStart, selectionEnd, inserted, typingLimit).kept;
 }
 
-bool RefusalNotice::Refused(std::u16string_view shown)
-{
-    if (toldWhileShowing_ && *toldWhileShowing_ == shown)
-        return false;
-    toldWhileShowing_ = std::u16string(shown);
-    return true;
-}
-
-void RefusalNotice::FocusEntered()
-{
-    toldWhileShowing_.reset();
-}
-
 } // namespace field_edit

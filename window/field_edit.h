@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // What a single-line field (Text2) keeps of a text that the user types, pastes, drops or
 // commits through an input method: every front end asks here, so the same edit leaves the same
@@ -46,18 +46,17 @@ std::u16string Kept(std::u16string_view shown, std::size_t selectionStart, std::
                     std::u16string_view inserted, std::size_t typingLimit);
 
 // Whether a refused insertion is told to the user: the first refusal is, the next ones are not
-// while the field's text stays as it was then and the field keeps the focus, so that a key held
-// down or pressed again and again at a full field is told once. Each front end keeps one per
-// field.
+// until the field's text changes or the field gets the focus again, so that a key held down or
+// pressed again and again at a full field is told once. Each front end keeps one per field.
 class RefusalNotice {
 public:
-    // The field refused an insertion while it showed `shown`: true if this is to be told.
-    bool Refused(std::u16string_view shown);
-    // The field got the focus: its next refusal is told.
-    void FocusEntered();
+    // The field refused an insertion: true if this is to be told.
+    bool Refused() { return !std::exchange(told_, true); }
+    // The field's text changed, or the field got the focus: its next refusal is told.
+    void Changed() { told_ = false; }
 
 private:
-    std::optional<std::u16string> toldWhileShowing_;
+    bool told_ = false;
 };
 
 } // namespace field_edit
