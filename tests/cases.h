@@ -300,6 +300,8 @@ inline const std::vector<Case> &Table()
             pasted("paste after two", "12", 2, "abcdef", "12ab"),
             pasted("paste between", "12", 1, "abcdef", "1ab2"),
             pasted("paste into a full field", "1234", 4, "x", "1234"),
+            // A field reads only the start of a paste, however long.
+            pasted("paste a mebibyte", "", 0, std::string(std::size_t{1} << 20, '1'), "1111"),
             pasted("short paste", "1", 1, "2", "12", false),
             // The field's own digits stay even where the pasted text repeats them.
             pasted("paste before what it repeats", "10", 0, "1000", "1010"),
