@@ -1,3 +1,4 @@
+#include "typinglimit.h"
 #include "window_driver.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@ class InputTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void anotherProgramsTextIsReadByItsFirstUnits_data();
+    void anotherProgramsTextIsReadByItsFirstUnits();
     void dropKeepsWhatFitsAtTheDropPoint_data();
     void dropKeepsWhatFitsAtTheDropPoint();
     void inputMethodCommitKeepsWhatFits_data();
@@ -34,6 +37,31 @@ private slots:
     void windowCannotBeResized();
     void focusStartsOnStatementAndTabFollowsTheLayout();
 };
+
+// Of another program's UTF-8 text only enough bytes are converted for the units the field rule
+// reads, also where a character of four bytes stands at the cut.
+void InputTest::anotherProgramsTextIsReadByItsFirstUnits_data()
+{
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<bool>("asUtf8");
+    const QString digits = QString(100000, QLatin1Char('1'));
+    const QString euros = QString(63, QChar(0x20AC)) + QString::fromUtf8("😀😀😀");
+    QTest::newRow("digits") << digits << true;
+    QTest::newRow("two-byte letters") << QString(1000, QChar(0xE9)) << true;
+    QTest::newRow("three-byte signs, then an emoji at the cut") << euros << true;
+    QTest::newRow("as plain text") << euros << false;
+}
+
+void InputTest::anotherProgramsTextIsReadByItsFirstUnits()
+{
+    QFETCH(QString, offered);
+    QFETCH(bool, asUtf8);
+    QMimeData data;
+    data.setData(asUtf8 ? QStringLiteral("text/plain;charset=utf-8") : QStringLiteral("text/plain"),
+                 offered.toUtf8());
+    QCOMPARE(TypingLimit::TextPrefix(&data, false),
+             offered.left(static_cast<qsizetype>(field_edit::InsertionPrefix)));
+}
 
 void InputTest::dropKeepsWhatFitsAtTheDropPoint_data()
 {
