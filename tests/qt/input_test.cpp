@@ -1,9 +1,11 @@
+#include "rules.h"
 #include "typinglimit.h"
 #include "window_driver.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 
@@ -30,6 +32,7 @@ private slots:
     void inputMethodCommitKeepsWhatFits_data();
     void inputMethodCommitKeepsWhatFits();
     void cutPasteCanBeUndoneAndRedone();
+    void pasteFromTheFieldsMenuKeepsWhatFits();
     void pasteOverASelectionReplacesIt();
     void keyRightAfterACutPasteActsOnItsResult();
     void programTextIsShownWholeAndOnlyShrinksByHand();
@@ -139,6 +142,31 @@ void InputTest::keyRightAfterACutPasteActsOnItsResult()
     QTest::keyClick(start, Qt::Key_Backspace);
     QCoreApplication::processEvents();
     QCOMPARE(start->text(), QStringLiteral("123"));
+}
+
+// The field's own menu, from the Menu key, pastes as the keys do, and tells the refusal.
+void InputTest::pasteFromTheFieldsMenuKeepsWhatFits()
+{
+    if (DisplayWithoutSeat())
+        QSKIP(NoSeat);
+    WindowDriver driver;
+    driver.type(0, QStringLiteral("12"));
+    driver.field(0)->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("3456"));
+    QMenu *menu = driver.pressMenuKey();
+    QVERIFY(menu);
+    QAction *paste = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text().startsWith(QStringLiteral("&Поставяне")))
+            paste = action;
+    QVERIFY(paste);
+    paste->trigger();
+    menu->close();
+    QCoreApplication::processEvents();
+    QCOMPARE(driver.field(0)->text(), QStringLiteral("1234"));
+    QCOMPARE(driver.control("announcement")->accessibleName(),
+             QString::fromUtf8(rules::RefusedInputAnnouncement.data(),
+                               static_cast<qsizetype>(rules::RefusedInputAnnouncement.size())));
 }
 
 void InputTest::cutPasteCanBeUndoneAndRedone()

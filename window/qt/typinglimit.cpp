@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -40,6 +39,13 @@ void EndUndoStep(QLineEdit *edit)
         edit->setSelection(start + length, -length);
     else
         edit->setSelection(start, length);
+}
+
+// The menu's «Paste», by the line edit's own text for it, its shortcut after a tab.
+bool IsPaste(const QAction &action)
+{
+    return action.text().section(QLatin1Char('\t'), 0, 0) ==
+           QCoreApplication::translate("QLineEdit", "&Paste");
 }
 
 } // namespace
@@ -152,19 +158,20 @@ void TypingLimit::paste(QClipboard::Mode mode)
     insertAtCursor(TextPrefix(clipboard->mimeData(mode), clipboard->ownsClipboard()));
 }
 
-// The edit's own menu, whose «Paste» pastes as the keys do.
+// The edit's own menu, opened as the edit opens it, whose «Paste» pastes as the keys do.
 bool TypingLimit::openContextMenu(const QPoint &at)
 {
-    const std::unique_ptr<QMenu> menu(edit_->createStandardContextMenu());
+    QMenu *menu = edit_->createStandardContextMenu();
     if (!menu)
         return false;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     for (QAction *action : menu->actions()) {
-        if (action->objectName() == QLatin1String("edit-paste")) {
+        if (IsPaste(*action)) {
             disconnect(action, &QAction::triggered, nullptr, nullptr);
             connect(action, &QAction::triggered, this, [this] { paste(QClipboard::Clipboard); });
         }
     }
-    menu->exec(at);
+    menu->popup(at);
     return true;
 }
 
