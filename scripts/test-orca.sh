@@ -107,3 +107,15 @@ keys Tab Tab space
 expect_speech "after «Изтрий»" "notification Прозорецът е изчистен."
 keys shift+Tab space
 expect_speech "after «Изчисли» on empty fields" "notification Общо: 0."
+
+# A fifth digit typed into «Край» is refused and said so, once for the two refused keys; the
+# press then counts what the field kept.
+keys Tab Tab Tab
+expect_speech "back in the end field" "Край: text."
+xdotool type --delay 100 400000
+expect_speech "after a fifth digit" "notification Полето приема най-много 4 знака."
+keys Return
+expect_speech "after Enter on 1 to 4000" "notification Общо: 62."
+told=$(spoken | grep -c -x -F "notification Полето приема най-много 4 знака.") || true
+[ "$told" = 1 ] || fail "Orca told the refusal of the two keys $told times"
+echo "Orca told the refusal of the two keys once"
