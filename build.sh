@@ -101,6 +101,8 @@ test_windows_and_checks() {
     timed test_msis
     timed scripts/test-sanitized.sh
     timed scripts/fuzz.sh 60
+    # What the corpora, grown by the run above, reach of core/ and window/.
+    timed scripts/fuzz-coverage.sh
 }
 
 # The two lanes share no build tree, display or Wine prefix, so they run side by side; the

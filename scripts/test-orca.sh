@@ -77,3 +77,14 @@ expect_words "an end out of range, its message and button" "Крайната с�
 който програмата може да обработи (от -32768 до 32767). Въведете число в този обхват. Добре бутон"
 keys Return
 expect_words "the message closed, back in the end field" "Край: текст"
+
+# A fifth digit typed into «Край» is refused and said so, once for the two refused keys; the
+# press then counts what the field kept.
+keys ctrl+a
+xdotool type --delay 100 400000
+expect_words "after a fifth digit" "известяване Полето приема най-много 4 знака"
+keys Return
+expect_words "after Enter on 1 to 4000" "известяване Общо: 62"
+told=$(spoken | grep -c -F "Полето приема най-много 4 знака") || true
+[ "$told" = 1 ] || fail "Orca told the refusal of the two keys $told times"
+echo "Orca told the refusal of the two keys once"

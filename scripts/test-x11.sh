@@ -163,3 +163,50 @@ end=$(clipboard | tail -c 1 | od -An -c)
 [ "$lines" = 69 ] && [ "$last" = " 4899 =  70* 69 +  69" ] && [ "$end" = "  \n" ] ||
     fail "the list's menu copied $lines line ends of 1 to 5000, the last line \"$last\""
 echo "On X11: the list's menu copies the $lines lines of 1 to 5000, the last \"$last\""
+
+# A paste of 1 MiB and of 100 MB from another X client into «Начало:», offered as UTF8_STRING
+# (as xterm offers it) and as text/plain;charset=utf-8 (as GTK programs and browsers do): the
+# field keeps 1111 at once, and the figures are the program's peak memory (VmHWM) before and
+# after each paste. Qt's X11 plugin turns a UTF8_STRING whole into a string before the program
+# can read any of it; of the other the program converts its first bytes only.
+peak_kib() { sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$1/status"; }
+for offered in "text/plain;charset=utf-8" UTF8_STRING; do
+    "$build/window/qt/torvane" &
+    program_pid=$!
+    stop_on_exit $program_pid
+    window=$(timeout 20 xdotool search --sync --pid "$program_pid" --name "$TORVANE_CAPTION")
+    for bytes in 1048576 100000000; do
+        head -c "$bytes" /dev/zero | tr '\0' 1 |
+            xclip -selection clipboard -t "$offered" -loops 1 &
+        clip_pid=$!
+        sleep 0.5
+        before=$(peak_kib "$program_pid")
+        started=$SECONDS
+        xdotool mousemove --window "$window" 420 53 click 1 key ctrl+a BackSpace ctrl+v
+        xdotool key ctrl+a ctrl+c
+        wait "$clip_pid" 2>/dev/null || true
+        kept=""
+        for _ in $(seq 50); do
+            kept=$(clipboard)
+            [ "$kept" = 1111 ] && break
+            sleep 0.1
+        done
+        [ "$kept" = 1111 ] ||
+            fail "after a paste of $bytes bytes as $offered the start field holds \"$kept\""
+        echo "On X11, a paste of $bytes bytes as $offered keeps 1111 within" \
+            "$((SECONDS - started)) s; peak memory $before KiB before," \
+            "$(peak_kib "$program_pid") KiB after"
+    done
+    kill "$program_pid"
+    wait "$program_pid" 2>/dev/null || true
+done
+
+# On a display of 8 bits of colour, which Qt 6 cannot draw on, the program says so in words
+# and ends with status 1 before it builds its window.
+stop_xvfb
+start_xvfb 8
+status=0
+message=$(timeout 20 "$build/window/qt/torvane" 2>&1 >/dev/null) || status=$?
+[ "$status" = 1 ] && grep -q "^torvane: дисплеят показва само 8 бита цвят" <<<"$message" ||
+    fail "on an 8-bit display the program ended with status $status, saying: $message"
+echo "On an 8-bit X display: status 1, \"$(grep "^torvane:" <<<"$message")\""

@@ -1,5 +1,6 @@
 # Sourced by the scripts that need an X display of their own, after scripts/common.sh.
-# start_xvfb starts Xvfb on a free display, waits until it takes clients and exports DISPLAY;
+# start_xvfb [DEPTH] starts Xvfb on a free display, of 24 bits of colour unless DEPTH says
+# otherwise, waits until it takes clients and exports DISPLAY;
 # stop_xvfb ends it again, as does the end of the script; window_icon_sizes reads a window's icons.
 # shellcheck shell=bash
 
@@ -11,7 +12,7 @@ start_xvfb() {
     local numbers
     numbers=$(mktemp)
     # Xvfb writes the display number it chose once it accepts connections.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$numbers" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "1024x768x${1:-24}" -nolisten tcp 3>"$numbers" 2>/dev/null &
     xvfb_pid=$!
     on_exit stop_xvfb
     for _ in $(seq 100); do

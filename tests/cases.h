@@ -79,6 +79,8 @@ inline std::string Total(std::size_t count)
     return "Общо: " + std::to_string(count);
 }
 inline const std::string Cleared = "Прозорецът е изчистен.";
+// What a field's refusal of a typed or pasted character tells, once for a burst of them.
+inline const std::string Refused = "Полето приема най-много 4 знака.";
 
 // The line for N = i * (i + 2), spelt out blank by blank.
 inline std::string Line(int n)
@@ -164,7 +166,7 @@ inline const std::vector<Case> &Table()
     };
     // Shown after 100 to 200, then refused: nothing changes, not even a typed total.
     const auto overflow = [&](const std::string &name, const std::string &end,
-                              const std::string &shownEnd) {
+                              const std::string &shownEnd, bool refusesTyping = false) {
         std::vector<Step> steps = calculate("100", "200");
         steps.insert(steps.end(), {TypeInto("Text2_0", "7"), TypeInto("Text2_1", end),
                                    TypeInto("Text2_2", "77"), Click("Command1_0")});
@@ -174,7 +176,8 @@ inline const std::vector<Case> &Table()
                     .lines = from100To200,
                     .messages = {Message::Overflow},
                     // The refused press tells nothing but its message.
-                    .announced = {{Total(4)}}};
+                    .announced = refusesTyping ? std::vector<std::string>{Total(4), Refused}
+                                               : std::vector<std::string>{Total(4)}};
     };
     // Enter presses the focused button, and «Изчисли» from anywhere else.
     const auto enter = [&](const layout::Control &on, Action key) {
@@ -199,13 +202,30 @@ inline const std::vector<Case> &Table()
         return Case{.name = std::string("a fifth character typed into ").append(field),
                     // Typing at the start of a full field is refused too, not shifted out.
                     .steps = {TypeInto(field, "12345"), {TypeAt, field, "9", 0}},
-                    .fields = f};
+                    .fields = f,
+                    // Told once: the second refused key follows the first with nothing between.
+                    .announced = {{Refused}}};
     };
+    // told: the typing limit refused some of the paste, which the window says.
     const auto pasted = [](const std::string &name, const std::string &typed, int cursor,
-                           const std::string &clipboard, const std::string &field) {
+                           const std::string &clipboard, const std::string &field,
+                           bool told = true) {
         return Case{.name = name,
                     .steps = {TypeInto("Text2_0", typed), {Paste, "Text2_0", clipboard, cursor}},
-                    .fields = {{field, "", ""}}};
+                    .fields = {{field, "", ""}},
+                    .announced =
+                        told ? std::vector<std::string>{Refused} : std::vector<std::string>{}};
+    };
+    // A mark that shows nothing, pasted into the start field before the press on 12 to 200: the
+    // field reads what it shows.
+    const auto invisible = [&](const std::string &name, const std::string &clipboard) {
+        return Case{.name = name,
+                    .steps = {{Paste, "Text2_0", clipboard, 0},
+                              TypeInto("Text2_1", "200"),
+                              Click("Command1_0")},
+                    .fields = {{"12", "200", "11"}},
+                    .lines = std::vector<int>{15, 24, 35, 48, 63, 80, 99, 120, 143, 168, 195},
+                    .announced = {{Total(11)}}};
     };
 
     static const std::vector<Case> table = [&] {
@@ -266,7 +286,7 @@ inline const std::vector<Case> &Table()
             overflow("overflow: just past 16 bits", "4e4", "4e4"),
             overflow("overflow: just past 16 bits below", "-4e4", "-4e4"),
             // The fifth character is refused, and 1e99 is as far out of range.
-            overflow("overflow: typed past the limit", "1e999", "1e99"),
+            overflow("overflow: typed past the limit", "1e999", "1e99", true),
             {.name = "the window goes on after an overflow",
              .steps = {TypeInto("Text2_0", "7"), TypeInto("Text2_1", "9e99"), Click("Command1_0"),
                        TypeInto("Text2_1", "200"), Click("Command1_0")},
@@ -280,17 +300,19 @@ inline const std::vector<Case> &Table()
             pasted("paste after two", "12", 2, "abcdef", "12ab"),
             pasted("paste between", "12", 1, "abcdef", "1ab2"),
             pasted("paste into a full field", "1234", 4, "x", "1234"),
-            pasted("short paste", "1", 1, "2", "12"),
+            // A field reads only the start of a paste, however long.
+            pasted("paste a mebibyte", "", 0, std::string(std::size_t{1} << 20, '1'), "1111"),
+            pasted("short paste", "1", 1, "2", "12", false),
             // The field's own digits stay even where the pasted text repeats them.
             pasted("paste before what it repeats", "10", 0, "1000", "1010"),
             pasted("paste between, repeating", "12", 1, "2abc", "12a2"),
             // A field holds one line, and shows what it reads: 1, line break, 2 keeps 1.
-            pasted("paste a line feed", "", 0, "1\n2", "1"),
-            pasted("paste a carriage return and line feed", "", 0, "1\r\n2", "1"),
-            pasted("paste a line and its break", "12", 2, "3\r\n", "123"),
-            pasted("paste a tab", "", 0, "1\t2", "1 2"),
-            pasted("paste a NUL", "", 0, {'1', '\0', '2'}, "1"),
-            pasted("paste an escape", "", 0, {'1', '\x1b', '2'}, "12"),
+            pasted("paste a line feed", "", 0, "1\n2", "1", false),
+            pasted("paste a carriage return and line feed", "", 0, "1\r\n2", "1", false),
+            pasted("paste a line and its break", "12", 2, "3\r\n", "123", false),
+            pasted("paste a tab", "", 0, "1\t2", "1 2", false),
+            pasted("paste a NUL", "", 0, {'1', '\0', '2'}, "1", false),
+            pasted("paste an escape", "", 0, {'1', '\x1b', '2'}, "12", false),
             // Never half a character as the user sees it.
             pasted("paste an emoji past the limit", "", 0, "123😀", "123"),
             pasted("paste an emoji into the last place", "123", 3, "😀", "123"),
@@ -309,10 +331,26 @@ inline const std::vector<Case> &Table()
                    "1\u0915\u094D\u0924"),
             {.name = "paste into the end field",
              .steps = {{Paste, "Text2_1", "123456", 0}},
-             .fields = {{"", "1234", ""}}},
+             .fields = {{"", "1234", ""}},
+             .announced = {{Refused}}},
             {.name = "paste into the total",
              .steps = {{Paste, "Text2_2", "123456", 0}},
-             .fields = {{"", "", "1234"}}},
+             .fields = {{"", "", "1234"}},
+             .announced = {{Refused}}},
+            // The refusal is told again once the field has changed since.
+            {.name = "a refusal is told again after an edit",
+             .steps = {TypeInto("Text2_1", "12345"), {Erase, "Text2_1"}, {TypeAt, "Text2_1", "56"}},
+             .fields = {{"", "1235", ""}},
+             .announced = {{Refused, Refused}}},
+            invisible("a right-to-left mark before the digits", "\u200F12"),
+            invisible("a byte-order mark before the digits", "\uFEFF12"),
+            invisible("a zero-width space between the digits", "1\u200B2"),
+            invisible("a word joiner between the digits", "1\u20602"),
+            // Blanks other than the blank look like one and read as one: 1 2 reads as 12.
+            pasted("paste a no-break space", "", 0, "1\u00A02", "1 2", false),
+            pasted("paste a thin space", "", 0, "1\u20092", "1 2", false),
+            invisible("a no-break space between the digits", "1\u00A02"),
+            invisible("a thin space between the digits", "1\u20092"),
             // The program's 32000 is shown whole; typing cannot lengthen it, deleting shortens it.
             {.name = "a text the program sets only shrinks by hand",
              .steps = {TypeInto("Text2_0", "32e3"),

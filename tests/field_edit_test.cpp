@@ -87,10 +87,115 @@ TEST(FieldEditTest, KeepsTheFirstLineOfWholeCharactersThatFit)
         {"conjunct joining the consonant before", u"12\u0915", 3, 3, u"\u094D\u0924", u"12\u0915"},
         {"conjunct with a nukta and a joiner", u"", 0, 0, u"\u0915\u093C\u200D\u094D\u0924", u""},
         {"a virama after a digit joins no consonant", u"123", 3, 3, u"\u094D\u0924", u"123\u094D"},
+
+        // Invisible: a field that showed 12 must not read 0 or 1.
+        {"right-to-left mark", u"", 0, 0, u"\u200F12", u"12"},
+        {"left-to-right mark", u"", 0, 0, u"1\u200E2", u"12"},
+        {"Arabic letter mark", u"", 0, 0, u"\u061C12", u"12"},
+        {"embeddings and overrides", u"", 0, 0, u"\u202A1\u202B2\u202C\u202D3\u202E4", u"1234"},
+        {"isolates", u"", 0, 0, u"\u20661\u20672\u2068\u2069", u"12"},
+        {"byte-order mark", u"", 0, 0, u"\uFEFF12", u"12"},
+        {"zero-width space between digits", u"", 0, 0, u"1\u200B2", u"12"},
+        {"word joiner", u"", 0, 0, u"1\u20602", u"12"},
+        {"invisible marks do not count towards the limit", u"", 0, 0,
+         u"\u200F\uFEFF\u200B1\u200B2\u200B3\u200B4\u200B5", u"1234"},
+        {"a joiner between digits", u"", 0, 0, u"1\u200D2", u"12"},
+        {"a non-joiner between digits", u"", 0, 0, u"1\u200C2", u"12"},
+        {"a joiner at the end", u"1", 1, 1, u"2\u200D", u"12"},
+        {"a joiner within a joined emoji stays", u"", 0, 0, u"❤\u200D🔥", u"❤\u200D🔥"},
+        {"a joiner joining the emoji before", u"❤", 1, 1, u"\u200D🔥", u"❤\u200D🔥"},
+
+        // Blanks that look like a blank read as one.
+        {"no-break space", u"", 0, 0, u"1\u00A02", u"1 2"},
+        {"thin space", u"", 0, 0, u"1\u20092", u"1 2"},
+        {"narrow no-break space", u"", 0, 0, u"1\u202F2", u"1 2"},
+        {"figure space", u"", 0, 0, u"1\u20072", u"1 2"},
+        {"ideographic space", u"", 0, 0, u"1\u30002", u"1 2"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.description);
         EXPECT_EQ(Edited(c.shown, c.start, c.end, c.inserted), c.expected);
+    }
+}
+
+// Only what the typing limit cuts off is refused: a line break, a control or an invisible mark
+// dropped is the field's rule, not a refusal to tell.
+TEST(FieldEditTest, RefusesOnlyWhatTheLimitCutsOff)
+{
+    static const struct {
+        const char *description;
+        std::u16string shown;
+        std::size_t start;
+        std::size_t end;
+        std::u16string inserted;
+        bool refused;
+    } cases[] = {
+        {"fits", u"12", 2, 2, u"34", false},
+        {"a fifth character", u"1234", 4, 4, u"5", true},
+        {"a fifth character at the start", u"1234", 0, 0, u"9", true},
+        {"over a selection, fitting", u"1234", 0, 4, u"5678", false},
+        {"a paste longer than the room", u"12", 2, 2, u"345", true},
+        {"an emoji without room", u"123", 3, 3, u"😀", true},
+        {"a line break and what follows", u"", 0, 0, u"1\n23456", false},
+        {"controls and invisible marks", u"", 0, 0, u"\x1b1\u200B2\uFEFF3\u200F4", false},
+        {"nothing", u"1234", 4, 4, u"", false},
+        {"only a line break into a full field", u"1234", 4, 4, u"\r\n", false},
+        {"into a longer text the program set", u"32000", 5, 5, u"1", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.description);
+        EXPECT_EQ(field_edit::Insert(c.shown, c.start, c.end, c.inserted, FieldLimit).refused,
+                  c.refused);
+    }
+}
+
+// A key held down at a full field is told once; again once the text changed or the focus came
+// back.
+TEST(FieldEditTest, ARefusalIsToldOnceWhileNothingChanges)
+{
+    field_edit::RefusalNotice notice;
+    EXPECT_TRUE(notice.Refused());
+    EXPECT_FALSE(notice.Refused());
+    EXPECT_FALSE(notice.Refused());
+    notice.Changed();
+    EXPECT_TRUE(notice.Refused());
+    EXPECT_FALSE(notice.Refused());
+}
+
+// However long the text, a front end that hands over only its first InsertionPrefix units
+// leaves the field as the whole text's line would: texts of 100 MB, one line to their end or
+// broken into lines, from each of their first few hundred places, into every place of a few
+// shown texts. The whole line is read to its end from the first places; from the others, its
+// first 4096 units stand for it.
+TEST(FieldEditTest, AHugeTextKeepsWhatItsPrefixKeeps)
+{
+    static const std::u16string pieces[] = {
+        u"1",      u"\u0306", u"\u200D", u"😀",  u"🇧",      u"\uFEFF",
+        u"\u200B", u"\t",     u"\x1b",   u"\n", u"\u00A0", u"\u200F",
+    };
+    static const std::u16string shownTexts[] = {u"", u"1", u"12", u"123", u"👨"};
+    for (const bool breaksLines : {false, true}) {
+        std::u16string huge;
+        huge.reserve(50'000'000);
+        for (std::size_t i = 0; huge.size() < 50'000'000; ++i) {
+            const std::u16string &piece = pieces[(i * 7 + i / 3) % std::size(pieces)];
+            huge += piece == u"\n" && !breaksLines ? u"2" : piece;
+        }
+        for (std::size_t from = 0; from < 500; ++from) {
+            const std::u16string_view whole = std::u16string_view(huge).substr(from);
+            const std::u16string line =
+                field_edit::OneLine(from < 4 ? whole : whole.substr(0, 4096));
+            const std::u16string_view prefix = whole.substr(0, field_edit::InsertionPrefix);
+            for (const std::u16string &shown : shownTexts)
+                for (std::size_t at = 0; at <= shown.size(); ++at) {
+                    const field_edit::Insertion fromLine =
+                        field_edit::Insert(shown, at, at, line, FieldLimit);
+                    const field_edit::Insertion fromPrefix =
+                        field_edit::Insert(shown, at, at, prefix, FieldLimit);
+                    ASSERT_EQ(fromLine.kept, fromPrefix.kept) << from;
+                    ASSERT_EQ(fromLine.refused, fromPrefix.refused) << from;
+                }
+        }
     }
 }
 
@@ -128,7 +233,9 @@ TEST(FieldEditTest, EveryInsertionFitsAndEndsBetweenCharacters)
                     for (const auto &second : pieces)
                         for (const auto &third : pieces) {
                             const std::u16string inserted = first + second + third;
-                            const std::u16string line = field_edit::OneLine(inserted);
+                            // The line without a limit, joiners that join nothing dropped.
+                            const std::u16string line =
+                                field_edit::Kept(shown, start, end, inserted, 0);
                             const std::u16string kept =
                                 field_edit::Kept(shown, start, end, inserted, FieldLimit);
                             const std::size_t staying = shown.size() - (end - start);

@@ -22,6 +22,9 @@ inline constexpr std::string_view UnexpectedErrorMessage =
     "Възникна неочаквана грешка. Командата не беше изпълнена.";
 // Told to screen readers once «Изтрий» has emptied the window.
 inline constexpr std::string_view ClearedAnnouncement = "Прозорецът е изчистен.";
+// Told to screen readers once when a field's typing limit refused what was typed or pasted: a
+// sighted user sees that the fifth digit did not appear, a blind one hears only the key.
+inline constexpr std::string_view RefusedInputAnnouncement = "Полето приема най-много 4 знака.";
 // Shown, with no window to own it, when the window cannot be created.
 inline constexpr std::string_view StartFailedMessage =
     "Програмата не успя да отвори прозореца си и ще бъде затворена. "

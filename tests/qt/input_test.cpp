@@ -1,8 +1,11 @@
+#include "rules.h"
+#include "typinglimit.h"
 #include "window_driver.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 
@@ -22,11 +25,14 @@ class InputTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void anotherProgramsTextIsReadByItsFirstUnits_data();
+    void anotherProgramsTextIsReadByItsFirstUnits();
     void dropKeepsWhatFitsAtTheDropPoint_data();
     void dropKeepsWhatFitsAtTheDropPoint();
     void inputMethodCommitKeepsWhatFits_data();
     void inputMethodCommitKeepsWhatFits();
     void cutPasteCanBeUndoneAndRedone();
+    void pasteFromTheFieldsMenuKeepsWhatFits();
     void pasteOverASelectionReplacesIt();
     void keyRightAfterACutPasteActsOnItsResult();
     void undoBringsTheProgramsTextBackWhole();
@@ -34,6 +40,31 @@ private slots:
     void windowCannotBeResized();
     void focusStartsOnStatementAndTabFollowsTheLayout();
 };
+
+// Of another program's UTF-8 text only enough bytes are converted for the units the field rule
+// reads, also where a character of four bytes stands at the cut.
+void InputTest::anotherProgramsTextIsReadByItsFirstUnits_data()
+{
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<bool>("asUtf8");
+    const QString digits = QString(100000, QLatin1Char('1'));
+    const QString euros = QString(63, QChar(0x20AC)) + QString::fromUtf8("😀😀😀");
+    QTest::newRow("digits") << digits << true;
+    QTest::newRow("two-byte letters") << QString(1000, QChar(0xE9)) << true;
+    QTest::newRow("three-byte signs, then an emoji at the cut") << euros << true;
+    QTest::newRow("as plain text") << euros << false;
+}
+
+void InputTest::anotherProgramsTextIsReadByItsFirstUnits()
+{
+    QFETCH(QString, offered);
+    QFETCH(bool, asUtf8);
+    QMimeData data;
+    data.setData(asUtf8 ? QStringLiteral("text/plain;charset=utf-8") : QStringLiteral("text/plain"),
+                 offered.toUtf8());
+    QCOMPARE(TypingLimit::TextPrefix(&data, false),
+             offered.left(static_cast<qsizetype>(field_edit::InsertionPrefix)));
+}
 
 void InputTest::dropKeepsWhatFitsAtTheDropPoint_data()
 {
@@ -111,6 +142,31 @@ void InputTest::keyRightAfterACutPasteActsOnItsResult()
     QTest::keyClick(start, Qt::Key_Backspace);
     QCoreApplication::processEvents();
     QCOMPARE(start->text(), QStringLiteral("123"));
+}
+
+// The field's own menu, from the Menu key, pastes as the keys do, and tells the refusal.
+void InputTest::pasteFromTheFieldsMenuKeepsWhatFits()
+{
+    if (DisplayWithoutSeat())
+        QSKIP(NoSeat);
+    WindowDriver driver;
+    driver.type(0, QStringLiteral("12"));
+    driver.field(0)->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("3456"));
+    QMenu *menu = driver.pressMenuKey();
+    QVERIFY(menu);
+    QAction *paste = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text().startsWith(QStringLiteral("&Поставяне")))
+            paste = action;
+    QVERIFY(paste);
+    paste->trigger();
+    menu->close();
+    QCoreApplication::processEvents();
+    QCOMPARE(driver.field(0)->text(), QStringLiteral("1234"));
+    QCOMPARE(driver.control("announcement")->accessibleName(),
+             QString::fromUtf8(rules::RefusedInputAnnouncement.data(),
+                               static_cast<qsizetype>(rules::RefusedInputAnnouncement.size())));
 }
 
 void InputTest::cutPasteCanBeUndoneAndRedone()

@@ -12,9 +12,11 @@ export const source = path.resolve(here, "../..");
 export const tree = path.resolve(process.env.TORVANE_WEB_TREE ?? path.join(source, "build-web"));
 
 export const siteDir = path.join(tree, "site");
-// The table the page is built from, printed by the module's own layout code.
+// The table the page is built from, printed by the module's own layout code; its cases paste
+// texts of a mebibyte and more.
 export const layout = JSON.parse(
-    execFileSync("node", [path.join(tree, "tests/web/layout_table.js")], {encoding: "utf8"}));
+    execFileSync("node", [path.join(tree, "tests/web/layout_table.js")],
+                 {encoding: "utf8", maxBuffer: 64 << 20}));
 export const control = (id) => layout.controls.find((c) => c.id === id);
 export const pixels = (twips) => twips / layout.twipsPerPixel;
 

@@ -11,12 +11,14 @@
 #include <commctrl.h>
 #include <imm.h>
 #include <oleacc.h>
+#include <psapi.h>
 #include <windowsx.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -377,6 +379,59 @@ TEST_F(MainWindowTest, ReplacingTheSelectionKeepsWhatAPasteKeeps)
 {
     SendMessageW(Field(0), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"1\n2"));
     EXPECT_EQ(WindowText(Field(0)), L"1");
+}
+
+// A paste of 1 MiB and of 100 MB keeps the four characters and copies no more of the clipboard
+// than the field reads: the peak memory that the paste added is printed.
+TEST_F(MainWindowTest, HugePasteKeepsFourCharacters)
+{
+    for (const std::size_t units : {std::size_t{1} << 20, std::size_t{50'000'000}}) {
+        SCOPED_TRACE(units);
+        SetWindowTextW(Field(0), L"");
+        ASSERT_TRUE(OpenClipboard(window.Handle()));
+        EmptyClipboard();
+        const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (units + 1) * sizeof(wchar_t));
+        ASSERT_TRUE(memory);
+        auto *text = static_cast<wchar_t *>(GlobalLock(memory));
+        std::fill(text, text + units, L'1');
+        text[units] = L'\0';
+        GlobalUnlock(memory);
+        ASSERT_TRUE(SetClipboardData(CF_UNICODETEXT, memory));
+        CloseClipboard();
+
+        PROCESS_MEMORY_COUNTERS before{};
+        PROCESS_MEMORY_COUNTERS after{};
+        K32GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof(before));
+        Deliver(Field(0), WM_PASTE, 0);
+        K32GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof(after));
+        EXPECT_EQ(WindowText(Field(0)), L"1111");
+        // Holding the text on the clipboard set the peak; the paste copies not half of it.
+        EXPECT_LT(after.PeakPagefileUsage - before.PeakPagefileUsage, units);
+        std::printf("paste of %zu bytes: peak working set %+lld KiB, peak commit %+lld KiB\n",
+                    units * sizeof(wchar_t),
+                    (static_cast<long long>(after.PeakWorkingSetSize) -
+                     static_cast<long long>(before.PeakWorkingSetSize)) /
+                        1024,
+                    (static_cast<long long>(after.PeakPagefileUsage) -
+                     static_cast<long long>(before.PeakPagefileUsage)) /
+                        1024);
+    }
+    ASSERT_TRUE(OpenClipboard(window.Handle()));
+    EmptyClipboard();
+    CloseClipboard();
+}
+
+// A refused key is told once, through the announcement that a press uses; again after an edit.
+TEST_F(MainWindowTest, RefusedKeyIsToldOnce)
+{
+    TypeOver(Field(1), L"40000");
+    Type(Field(1), L"0");
+    EXPECT_EQ(WindowText(Field(1)), L"4000");
+    EXPECT_EQ(announced, std::vector<std::wstring>{L"Полето приема най-много 4 знака."});
+    Deliver(Field(1), WM_CHAR, VK_BACK, 1);
+    Type(Field(1), L"12");
+    EXPECT_EQ(WindowText(Field(1)), L"4001");
+    EXPECT_EQ(announced.size(), 2u);
 }
 
 TEST_F(MainWindowTest, LockedFieldRefusesAPaste)

@@ -164,6 +164,8 @@ void MainWindow::createControl(const layout::Control &control)
         auto *edit = new QLineEdit(this);
         edit->setAlignment(alignment);
         auto *limit = new TypingLimit(control.typingLimit, edit);
+        connect(limit, &TypingLimit::refused, this,
+                [this] { announcer_->announce(FromUtf8(rules::RefusedInputAnnouncement)); });
         edit->setValidator(limit);
         limit->setTextWhole(text);
         edit->setReadOnly(control.readOnly);

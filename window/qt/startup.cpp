@@ -11,6 +11,7 @@
 #include <QLibraryInfo>
 #include <QList>
 #include <QLocale>
+#include <QScreen>
 #include <QTranslator>
 
 #include <fontconfig/fontconfig.h>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <pthread.h>
 #include <sched.h>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -40,6 +42,16 @@ constexpr std::string_view Usage = "Употреба: torvane [ОПЦИЯ]\n"
 constexpr std::string_view NoGraphicalSession =
     "torvane: не е намерена графична сесия (DISPLAY, WAYLAND_DISPLAY).\n"
     "Стартирайте програмата в графична среда или отдалечено през „ssh -X“.\n";
+
+// Qt 6 draws on 16 bits of colour and more: on fewer it draws nothing and then crashes as a
+// field shows its caret.
+constexpr int LeastColourDepth = 16;
+std::string TooFewColours(int depth)
+{
+    return "torvane: дисплеят показва само " + std::to_string(depth) +
+           " бита цвят, а прозорецът се нуждае от поне 16.\n"
+           "Настройте дисплея на 16 или 24 бита цвят и стартирайте програмата отново.\n";
+}
 
 void Print(std::FILE *stream, std::string_view text)
 {
@@ -168,6 +180,12 @@ std::unique_ptr<QApplication> StartOnTheDesktop(int &argc, char *argv[])
         qt_message_output(message.type,
                           QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
                           message.text);
+    if (const QScreen *screen = QGuiApplication::primaryScreen();
+        screen && screen->depth() < LeastColourDepth) {
+        Print(stderr, TooFewColours(screen->depth()));
+        app.reset();
+        std::exit(1);
+    }
     JoinTheDesktop(QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     return app;
 }

@@ -11,8 +11,9 @@ class QString;
 // is to open.
 std::optional<int> AnswerCommandLine(int argc, char *argv[]);
 
-// The application on the session's display, joined to the desktop. Without a graphical session
-// it says so and ends the program with status 1.
+// The application on the session's display, joined to the desktop. Without a graphical session,
+// or on a display of fewer colours than Qt draws on (below 16 bits), it says so and ends the
+// program with status 1 before any window is built.
 std::unique_ptr<QApplication> StartOnTheDesktop(int &argc, char *argv[]);
 
 // Once per program, after the application and before the first window: Qt's own texts in

@@ -4,12 +4,36 @@
 #include "rules.h"
 
 #include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
 
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 using emscripten::val;
+
+// The short beep of Windows' own edit control at its limit, where the browser can play one: a
+// tenth of a second of a quiet tone. A page that may play no sound stays silent.
+EM_JS(void, Beep, (), {
+    try {
+        const Context = globalThis.AudioContext || globalThis.webkitAudioContext;
+        if (!Context)
+            return;
+        Module.beepContext = Module.beepContext || new Context();
+        const context = Module.beepContext;
+        const tone = context.createOscillator();
+        const volume = context.createGain();
+        tone.frequency.value = 800;
+        volume.gain.value = 0.1;
+        tone.connect(volume).connect(context.destination);
+        tone.start();
+        tone.stop(context.currentTime + 0.1);
+    } catch (error) {
+    }
+});
 
 namespace {
 
@@ -21,15 +45,49 @@ std::size_t TypingLimitOf(const val &field)
     return control ? static_cast<std::size_t>(control->typingLimit) : 0;
 }
 
-std::u16string InsertedBy(const val &event)
+// What the page tells when a field refuses, and whether it has told it since the field changed.
+struct Refusals {
+    std::function<void()> tell;
+    field_edit::RefusalNotice notice;
+};
+std::map<std::string, Refusals> &RefusalsOf()
 {
-    const val data = event["data"];
-    if (data.isString())
-        return data.as<std::u16string>();
-    const val transfer = event["dataTransfer"];
-    if (transfer.isNull() || transfer.isUndefined())
-        return {};
-    return transfer.call<std::u16string>("getData", std::string("text/plain"));
+    static std::map<std::string, Refusals> fields;
+    return fields;
+}
+
+void TellRefusal(const val &field)
+{
+    const auto found = RefusalsOf().find(field["id"].as<std::string>());
+    if (found == RefusalsOf().end() || !found->second.notice.Refused())
+        return;
+    Beep();
+    if (found->second.tell)
+        found->second.tell();
+}
+
+// A string of the page cut to the units the field rule reads, before it is copied into the
+// module.
+std::u16string Prefix(const val &text)
+{
+    return text.call<val>("substring", 0, field_edit::InsertionPrefix).as<std::u16string>();
+}
+
+struct Inserted {
+    std::u16string prefix;
+    bool whole = true; // the prefix is all of it
+};
+
+Inserted InsertedBy(const val &event)
+{
+    val data = event["data"];
+    if (!data.isString()) {
+        const val transfer = event["dataTransfer"];
+        if (transfer.isNull() || transfer.isUndefined())
+            return {};
+        data = transfer.call<val>("getData", std::string("text/plain"));
+    }
+    return {Prefix(data), data["length"].as<std::size_t>() <= field_edit::InsertionPrefix};
 }
 
 // Before the browser inserts anything, what the field keeps of it goes in instead, as an
@@ -41,16 +99,19 @@ void OnBeforeInput(val event)
     if (type.rfind("insert", 0) != 0 || type == "insertCompositionText")
         return;
     const val field = event["target"];
-    const std::u16string inserted = InsertedBy(event);
-    const std::u16string kept =
-        field_edit::Kept(WithinCapacity(field["value"]).as<std::u16string>(),
-                         field["selectionStart"].as<std::size_t>(),
-                         field["selectionEnd"].as<std::size_t>(), inserted, TypingLimitOf(field));
-    if (kept == inserted)
+    const Inserted inserted = InsertedBy(event);
+    const field_edit::Insertion insertion = field_edit::Insert(
+        WithinCapacity(field["value"]).as<std::u16string>(),
+        field["selectionStart"].as<std::size_t>(), field["selectionEnd"].as<std::size_t>(),
+        inserted.prefix, TypingLimitOf(field));
+    if (insertion.kept == inserted.prefix && inserted.whole)
         return;
     event.call<void>("preventDefault");
-    if (!kept.empty())
-        val::global("document").call<bool>("execCommand", std::string("insertText"), false, kept);
+    if (!insertion.kept.empty())
+        val::global("document")
+            .call<bool>("execCommand", std::string("insertText"), false, insertion.kept);
+    if (insertion.refused)
+        TellRefusal(field);
 }
 
 // An input method's text cannot be refused while it is composed: once committed, it stands
@@ -66,13 +127,25 @@ void OnCompositionEnd(val event)
         return;
     const std::size_t start = end - composed.size();
     text.erase(start, composed.size());
-    const std::u16string kept =
-        field_edit::Kept(text, start, start, composed, TypingLimitOf(field));
-    if (kept == composed)
+    const field_edit::Insertion insertion =
+        field_edit::Insert(text, start, start, composed, TypingLimitOf(field));
+    if (insertion.kept == composed)
         return;
-    text.insert(start, kept);
+    text.insert(start, insertion.kept);
     field.set("value", text);
-    field.call<void>("setSelectionRange", start + kept.size(), start + kept.size());
+    const std::size_t caret = start + insertion.kept.size();
+    field.call<void>("setSelectionRange", caret, caret);
+    if (insertion.refused)
+        TellRefusal(field);
+}
+
+// A change of the field's text by the user, or the focus coming to it: its next refusal is
+// told.
+void OnChange(val event)
+{
+    const auto found = RefusalsOf().find(event["target"]["id"].as<std::string>());
+    if (found != RefusalsOf().end())
+        found->second.notice.Changed();
 }
 
 // Called from the browser's event loop: nothing may be thrown into it. An edit that could not
@@ -92,6 +165,7 @@ EMSCRIPTEN_BINDINGS(field_input)
 {
     emscripten::function("fieldBeforeInput", &Guarded<OnBeforeInput>);
     emscripten::function("fieldCompositionEnd", &Guarded<OnCompositionEnd>);
+    emscripten::function("fieldChanged", &Guarded<OnChange>);
 }
 
 val WithinCapacity(val text)
@@ -102,8 +176,12 @@ val WithinCapacity(val text)
     return text;
 }
 
-void KeepWhatAFieldKeeps(val field)
+void KeepWhatAFieldKeeps(val field, std::function<void()> tellRefusal)
 {
+    RefusalsOf()[field["id"].as<std::string>()].tell = std::move(tellRefusal);
+    for (const char *change : {"input", "focus"})
+        field.call<void>("addEventListener", std::string(change),
+                         val::module_property("fieldChanged"));
     field.call<void>("addEventListener", std::string("beforeinput"),
                      val::module_property("fieldBeforeInput"));
     field.call<void>("addEventListener", std::string("compositionend"),

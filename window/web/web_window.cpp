@@ -161,9 +161,11 @@ void WebWindow::createControl(const layout::Control &control)
     case layout::Kind::SingleLineText:
         element = Create("input");
         element.set("type", std::string("text"));
+        element.set("id", id);
         element.set("value", text);
         // Not maxlength: it cuts inside a character.
-        KeepWhatAFieldKeeps(element);
+        KeepWhatAFieldKeeps(element,
+                            [this] { announce(std::string(rules::RefusedInputAnnouncement)); });
         element.set("readOnly", control.readOnly);
         // What the user types is not remembered by the browser either.
         element.set("autocomplete", std::string("off"));

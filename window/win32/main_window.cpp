@@ -459,7 +459,9 @@ bool MainWindow::CreateControls()
         if (control.typingLimit > 0)
             Edit_LimitText(child, control.typingLimit);
         if (control.kind == layout::Kind::SingleLineText &&
-            !KeepWhatAFieldKeeps(child, control.typingLimit)) {
+            !KeepWhatAFieldKeeps(child, control.typingLimit, [this] {
+                seams_.announce(window_, Widen(rules::RefusedInputAnnouncement));
+            })) {
             creationError_ = GetLastError();
             return false;
         }
