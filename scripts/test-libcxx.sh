@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 . scripts/common.sh
 install_missing cmake make "${llvm_packages[@]}" googletest libfast-float-dev libfmt-dev
 
-cmake --preset libcxx
+# --fresh: a tree configured with another compiler keeps none of its settings.
+cmake --preset libcxx --fresh
 cmake --build --preset libcxx -j "$jobs"
 ctest --preset libcxx -j "$jobs"

@@ -10,7 +10,8 @@ install_missing "${native_packages[@]}" "${llvm_packages[@]}"
 cxx=()
 if [ -n "${SANITIZE_CXX:-}" ]; then cxx=(-DCMAKE_CXX_COMPILER="$SANITIZE_CXX"); fi
 
-cmake --preset asan "${cxx[@]}"
+# --fresh: a tree configured with another compiler keeps none of its settings.
+cmake --preset asan --fresh "${cxx[@]}"
 cmake --build --preset asan -j "$jobs"
 use_llvm_symbolizer
 ctest --preset asan -j "$jobs"

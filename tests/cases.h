@@ -328,7 +328,7 @@ inline const std::vector<Case> &Table()
             // Ka, virama, ta: one conjunct of three code units.
             pasted("paste a conjunct without room", "12", 2, "\u0915\u094D\u0924", "12"),
             pasted("paste a conjunct with room", "1", 1, "\u0915\u094D\u0924",
-                   "1\u0915\u094D\u0924"),
+                   "1\u0915\u094D\u0924", false),
             {.name = "paste into the end field",
              .steps = {{Paste, "Text2_1", "123456", 0}},
              .fields = {{"", "1234", ""}},
