@@ -3,7 +3,7 @@
 # Extended_Pictographic, and the Indic conjunct break property, as table rows for
 # window/grapheme_clusters.cpp, and Unicode's own grapheme break test cases for
 # tests/grapheme_clusters_test.cpp.
-set(unicode_data ${PROJECT_SOURCE_DIR}/window/unicode)
+get_filename_component(unicode_data ${CMAKE_CURRENT_LIST_DIR}/../window/unicode ABSOLUTE)
 foreach(name GraphemeBreakProperty emoji-data DerivedCoreProperties GraphemeBreakTest)
     set(unicode_${name} ${unicode_data}/${name}.txt)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${unicode_${name}})

@@ -158,7 +158,8 @@ xdotool key Return
 xdotool mousemove --window "$window" 60 48 click 1
 xdotool key Menu
 sleep 0.5
-xdotool key Down Down Return
+# Opened by the keyboard, the menu starts on «Копирай»; Down goes on to «Копирай всички».
+xdotool key Down Return
 clipboard() { timeout 2 xclip -o -selection clipboard 2>/dev/null || true; }
 lines=0
 for _ in $(seq 20); do
