@@ -49,8 +49,13 @@ void OnBeforeInput(val event)
     if (kept == inserted)
         return;
     event.call<void>("preventDefault");
-    if (!kept.empty())
-        val::global("document").call<bool>("execCommand", std::string("insertText"), false, kept);
+    if (kept.empty())
+        return;
+    // Chromium would fold this insertion into the typing before it, and one undo would take
+    // both back: setting the selection ends that typing.
+    field.call<void>("setSelectionRange", field["selectionStart"], field["selectionEnd"],
+                     field["selectionDirection"]);
+    val::global("document").call<bool>("execCommand", std::string("insertText"), false, kept);
 }
 
 // An input method's text cannot be refused while it is composed: once committed, it stands

@@ -46,6 +46,21 @@ void Listen(const val &target, const char *type, void *window)
     ListenToPage(target.as_handle(), type, &TakeEvent<Handle>, window);
 }
 
+// The browser's languages that name a language: a kiosk whose system locale is C hands the page
+// "C", and an empty or broken tag would make Intl throw on the whole list.
+EM_JS(emscripten::EM_VAL, WellFormedLanguages, (emscripten::EM_VAL languages), {
+    const wellFormed = [];
+    for (const tag of Emval.toValue(languages) || []) {
+        try {
+            Intl.getCanonicalLocales(tag);
+            wellFormed.push(tag);
+        } catch (error) {
+            // not a language tag
+        }
+    }
+    return Emval.toHandle(wellFormed);
+});
+
 constexpr int TwipsPerPixel = rules::TwipsPerStandardPixel;
 constexpr std::string_view FontFallbacks = "\"Liberation Serif\", \"Tinos\", serif";
 
@@ -272,7 +287,7 @@ void WebWindow::createFailureDialog()
     val form = Create("form");
     form.set("method", std::string("dialog"));
     val ok = Create("button");
-    ok.set("textContent", std::string("OK"));
+    ok.set("textContent", std::string(rules::MessageButtonText));
     form.call<void>("append", ok);
 
     failureDialog_.call<void>("append", caption, failureMessage_, form);
@@ -647,7 +662,8 @@ std::string WebWindow::askedSeparator() const
         return separator_;
     separatorLanguages_ = languages;
     separator_ = ".";
-    const val format = val::global("Intl")["NumberFormat"].new_(languages);
+    const val format = val::global("Intl")["NumberFormat"].new_(
+        val::take_ownership(WellFormedLanguages(languages.as_handle())));
     const val parts = format.call<val>("formatToParts", 1.5);
     const int count = parts["length"].as<int>();
     for (int i = 0; i < count; ++i)
