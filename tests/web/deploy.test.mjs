@@ -7,9 +7,10 @@ import {cpSync, mkdtempSync, readFileSync, rmSync, statSync, utimesSync,
         writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
 import path from "node:path";
-import {after, before, test} from "node:test";
+import {after, before} from "node:test";
 
 import {launch, layout, lines, press, siteDir, type} from "./driver.mjs";
+import {test} from "./marks.mjs";
 import {staticServer} from "./static-server.mjs";
 
 const from100To200 = [" 120 =  11* 10 +  10", " 143 =  12* 11 +  11", " 168 =  13* 12 +  12",

@@ -5,7 +5,9 @@ import path from "node:path";
 
 import {values} from "./values.mjs";
 
-export {launch} from "./chromium.mjs";
+import {engine} from "./engines.mjs";
+
+export {engine, launch} from "./engines.mjs";
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 export const source = path.resolve(here, "../..");
@@ -51,30 +53,67 @@ export async function open(browser, url,
     const context = profile ? browser.defaultBrowserContext() : await browser.createBrowserContext();
     const page = await context.newPage();
     const problems = [];
-    page.on("console", (message) => {
-        if (message.type() === "error")
-            problems.push(`console: ${message.text()}`);
-    });
-    page.on("pageerror", (error) => problems.push(`exception: ${error.message}`));
-    page.on("request", (request) => {
-        if (!request.url().startsWith(url))
-            problems.push(`request to ${request.url()}`);
-    });
-    await page.exposeFunction("reportViolation", (text) => problems.push(`policy: ${text}`));
-    await page.evaluateOnNewDocument(() => {
-        document.addEventListener("securitypolicyviolation",
-                                  (e) => window.reportViolation(`${e.violatedDirective} ${e.blockedURI}`));
-    });
-    const session = await page.createCDPSession();
-    await session.send("Emulation.setUserAgentOverride",
-                       {userAgent: await browser.userAgent(), acceptLanguage: languages});
+    // WebKitWebDriver tells nothing of the page's console, errors or requests.
+    if (engine !== "webkit") {
+        page.on("console", (message) => {
+            if (message.type() === "error")
+                problems.push(`console: ${message.text()}`);
+        });
+        page.on("pageerror", (error) => problems.push(`exception: ${error.message}`));
+        page.on("request", (request) => {
+            if (!request.url().startsWith(url) && !request.url().startsWith("data:"))
+                problems.push(`request to ${request.url()}`);
+        });
+        await page.exposeFunction("reportViolation", (text) => problems.push(`policy: ${text}`));
+        await page.evaluateOnNewDocument(() => {
+            document.addEventListener("securitypolicyviolation",
+                                      (e) => window.reportViolation(`${e.violatedDirective} ${e.blockedURI}`));
+        });
+    }
+    let session;
+    if (engine === "chromium") {
+        session = await page.createCDPSession();
+        await session.send("Emulation.setUserAgentOverride",
+                           {userAgent: await browser.userAgent(), acceptLanguage: languages});
+    } else if (engine === "firefox") {
+        await page.evaluateOnNewDocument(setLanguages, languages.split(","));
+    }
     await page.setViewport({width, height});
     if (beforeStart)
         await page.evaluateOnNewDocument(beforeStart);
     const response = await page.goto(url, {waitUntil: "load"});
     await page.waitForSelector(ready);
+    // The separator is asked at every press, so the languages set once the page runs are heard.
+    if (engine === "webkit")
+        await page.evaluate(setLanguages, languages.split(","));
     const close = () => (profile ? page.close() : context.close());
     return {page, context, session, response, problems, close};
+}
+
+// The browser's languages as a user's settings would give them.
+export function setLanguages(languages) {
+    Object.defineProperty(Navigator.prototype, "languages", {configurable: true,
+                                                             get: () => languages});
+    Object.defineProperty(Navigator.prototype, "language", {configurable: true,
+                                                            get: () => languages[0]});
+}
+
+// The system clipboard: through the page's own calls in Chromium and Firefox, and as the X
+// clipboard of WebKit's display, since WebKit lets a page write to it only on a user's gesture.
+export async function writeClipboard(page, text) {
+    if (page.x)
+        page.x.setClipboard(text);
+    else
+        await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+}
+
+export const readClipboard = (page) =>
+    page.x ? page.x.clipboard() : page.evaluate(() => navigator.clipboard.readText());
+
+// Lets the page use the clipboard where the browser asks for a permission.
+export async function allowClipboard(opened, url) {
+    if (engine === "chromium")
+        await opened.context.overridePermissions(url, ["clipboard-read", "clipboard-sanitized-write"]);
 }
 
 export const fieldValues = (page) =>

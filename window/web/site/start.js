@@ -6,8 +6,6 @@
 // (sw.js).
 "use strict";
 
-// Long enough for a slow school link to bring the module, short enough for a user to wait.
-const answerTimeout = 20000;
 
 let started = false;
 let failed = false;
@@ -42,6 +40,11 @@ function failedToStart() {
         (url) => fetch(url, {cache: "reload"}).catch(() => undefined));
     Promise.all(afresh).then(() => location.reload());
 }
+
+// Long enough for a slow school link to bring the module, short enough for a user to wait. A
+// disk answers at once; a browser that refuses the module to a file page may say nothing of it
+// to the page, whose scripts count as another origin's.
+const answerTimeout = fromDisk ? 3000 : 20000;
 
 const timeout = setTimeout(() => {
     if (started || failed)
