@@ -11,6 +11,7 @@ import {after, before} from "node:test";
 
 import {launch, layout, lines, press, siteDir, type} from "./driver.mjs";
 import {test} from "./marks.mjs";
+import {nginx} from "./nginx.mjs";
 import {staticServer} from "./static-server.mjs";
 
 const from100To200 = [" 120 =  11* 10 +  10", " 143 =  12* 11 +  11", " 168 =  13* 12 +  12",
@@ -112,6 +113,32 @@ const worksOffline = async (page, server) => {
     await page.reload({waitUntil: "load"});
     await windowWorks(page);
 };
+
+// The address without the final slash, answered by nginx with its redirect to the folder: kept
+// by the browser for use offline only when the redirect says how long it holds (README.txt of
+// the archive gives these lines).
+const slashRedirect = `location = /torvane {
+            add_header Cache-Control "max-age=31536000" always;
+            return 301 /torvane/;
+        }`;
+test("the folder's address without its final slash opens offline too, under nginx", async () => {
+    const root = webRoot("torvane");
+    assert.ok(readFileSync(path.join(siteDir, "README.txt"), "utf8").includes(
+        slashRedirect.replace(/^ {8}/gm, "       ")), "README.txt gives the lines");
+    const server = await nginx(root, slashRedirect);
+    const context = await chromium.browser.createBrowserContext();
+    try {
+        const page = await openKept(context, `${server.url}torvane`);
+        assert.equal(await page.evaluate(() => location.pathname), "/torvane/");
+        await server.stop();
+        await page.goto("about:blank");
+        await page.goto(`${server.url}torvane`).catch(() => undefined);
+        await windowWorks(page);
+    } finally {
+        await context.close();
+        await server.stop();
+    }
+});
 
 const servedSheet = (page) => page.evaluate(() => fetch("style.css").then((r) => r.text()));
 

@@ -58,8 +58,11 @@ describe("the window's cases", () => {
                 await opened.close();
                 opened = undefined;
             }
-            if (opened)
+            // A page used again comes to the front: Firefox holds back a tab behind another.
+            if (opened) {
+                await opened.page.bringToFront();
                 await press(opened.page, 1);
+            }
             else
                 opened = await open(chromium.browser, server.url, {languages});
             if (usesClipboard(c))

@@ -73,6 +73,9 @@ class WebKitPage {
         return this.driver.inWindow(this.handle, method, where, body);
     }
 
+    // The driver switches to a page's window before each call.
+    async bringToFront() {}
+
     on(type, listener) {
         this.listeners[type]?.push(listener);
     }
