@@ -9,8 +9,8 @@ import {tmpdir} from "node:os";
 import path from "node:path";
 import {after, before} from "node:test";
 
-import {launch, layout, lines, press, siteDir, type} from "./driver.mjs";
-import {test} from "./marks.mjs";
+import {engine, launch, layout, lines, press, siteDir, type} from "./driver.mjs";
+import {leftOut, test} from "./marks.mjs";
 import {nginx} from "./nginx.mjs";
 import {staticServer} from "./static-server.mjs";
 
@@ -147,7 +147,8 @@ test("a first visit fetches every file once, and the folder then works offline",
     await served(root, async ({server, context}) => {
         const page = await openKept(context, `${server.url}torvane/`);
         const paths = server.log.map((entry) => entry.path);
-        assert.deepEqual(paths.filter((p, k) => paths.indexOf(p) !== k), [], paths.join(" "));
+        if (!leftOut("every file once"))
+            assert.deepEqual(paths.filter((p, k) => paths.indexOf(p) !== k), [], paths.join(" "));
 
         await worksOffline(page, server);
     });
@@ -161,8 +162,14 @@ test("two differing copies in two folders of one host both work offline", async 
         for (const folder of ["old", "new"]) {
             pages[folder] = await openKept(context, `${server.url}${folder}/`);
         }
-        const session = await pages.old.createCDPSession();
-        await session.send("Network.clearBrowserCache");
+        // Firefox's driver has no clearing of the cache; past the cache is as good a test.
+        if (engine === "firefox") {
+            for (const page of Object.values(pages))
+                await page.setCacheEnabled(false);
+        } else {
+            const session = await pages.old.createCDPSession();
+            await session.send("Network.clearBrowserCache");
+        }
         await server.stop();
         for (const folder of ["old", "new"]) {
             await pages[folder].bringToFront();
@@ -189,7 +196,8 @@ test("a new build with the old one's file times and sizes is in use by the secon
              await windowWorks(page);
              assert.equal(await servedSheet(page), sheet);
              // The server did answer the browser's conditional check of sw.js as "not modified".
-             assert.ok(server.log.slice(before).some((e) => e.path.endsWith("/sw.js") &&
+             if (!leftOut("sw.js checked as not modified"))
+                 assert.ok(server.log.slice(before).some((e) => e.path.endsWith("/sw.js") &&
                                                              e.conditional && e.status === 304),
                        JSON.stringify(server.log.slice(before)));
          });
@@ -359,8 +367,8 @@ test("a module that is missing, refused or damaged is fetched afresh once, then 
                      const asked = (p) => server.log.filter((e) => e.path === p).length;
                      assert.equal(asked(`/${c.folder}/`), 2, `${c.folder}: loads of the page`);
                      assert.ok(asked(`/${c.folder}/${c.file}`) >= 2, `${c.folder}: ${c.file}`);
-                     assert.equal(await page.evaluate(() => navigator.serviceWorker.getRegistration()),
-                                  undefined, c.folder);
+                     assert.equal(await page.evaluate(async () =>
+                         Boolean(await navigator.serviceWorker.getRegistration())), false, c.folder);
                  } finally {
                      await context.close();
                  }
@@ -413,10 +421,13 @@ for (const dark of [false, true]) {
          async () => {
              await served(siteDir, async ({server, context}) => {
                  const page = await context.newPage();
-                 const session = await page.createCDPSession();
-                 await session.send("Emulation.setEmulatedMedia", {
-                     features: [{name: "prefers-color-scheme", value: dark ? "dark" : "light"}]});
-                 await session.send("Emulation.setAutoDarkModeOverride", {enabled: dark});
+                 // Light is every engine's own; only Chromium is told so, and to darken.
+                 if (engine === "chromium") {
+                     const session = await page.createCDPSession();
+                     await session.send("Emulation.setEmulatedMedia", {
+                         features: [{name: "prefers-color-scheme", value: dark ? "dark" : "light"}]});
+                     await session.send("Emulation.setAutoDarkModeOverride", {enabled: dark});
+                 }
                  await page.setViewport({width: 484, height: 345});
                  await page.goto(server.url, {waitUntil: "load"});
                  await windowWorks(page);

@@ -70,6 +70,8 @@ export async function open(browser, url,
                                       (e) => window.reportViolation(`${e.violatedDirective} ${e.blockedURI}`));
         });
     }
+    if (engine === "firefox")
+        withBiDiKeys(page, browser.x);
     let session;
     if (engine === "chromium") {
         session = await page.createCDPSession();
@@ -88,6 +90,37 @@ export async function open(browser, url,
         await page.evaluate(setLanguages, languages.split(","));
     const close = () => (profile ? page.close() : context.close());
     return {page, context, session, response, problems, close};
+}
+
+// Puppeteer's key names that WebDriver BiDi does not know: given as WebDriver's own codes. The
+// Menu key, which WebDriver has no code for, and F10, whose Shift+F10 from BiDi opens no context
+// menu in Firefox, go in as real X input.
+const biDiKeys = {Space: " ", NumpadEnter: "\uE007"};
+const biDiXKeys = {ContextMenu: "Menu", F10: "F10"};
+const xModifiers = {Control: "ctrl", Shift: "shift", Alt: "alt"};
+function withBiDiKeys(page, x) {
+    const keyboard = page.keyboard;
+    const held = new Set();
+    const {down, up, press} = {down: keyboard.down.bind(keyboard), up: keyboard.up.bind(keyboard),
+                               press: keyboard.press.bind(keyboard)};
+    keyboard.down = (key, options) => {
+        held.add(key);
+        return down(biDiKeys[key] ?? key, options);
+    };
+    keyboard.up = (key, options) => {
+        held.delete(key);
+        return up(biDiKeys[key] ?? key, options);
+    };
+    keyboard.press = async (key, options) => {
+        if (!biDiXKeys[key])
+            return press(biDiKeys[key] ?? key, options);
+        const modifiers = [...held].filter((m) => xModifiers[m]);
+        for (const m of modifiers)
+            await up(m);
+        await x.keyTo(page, [...modifiers.map((m) => xModifiers[m]), biDiXKeys[key]].join("+"));
+        for (const m of modifiers)
+            await down(m);
+    };
 }
 
 // The browser's languages as a user's settings would give them.
@@ -109,6 +142,19 @@ export async function writeClipboard(page, text) {
 
 export const readClipboard = (page) =>
     page.x ? page.x.clipboard() : page.evaluate(() => navigator.clipboard.readText());
+
+// Undo as the user asks for it: Ctrl+Z, or in WebKit, whose MiniBrowser binds no key to undo
+// (neither the driver's Ctrl+Z nor X's undoes even typing), the editing command that Safari's
+// Ctrl+Z and Cmd+Z run.
+export async function undo(page) {
+    if (engine === "webkit") {
+        await page.evaluate(() => document.execCommand("undo"));
+        return;
+    }
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyZ");
+    await page.keyboard.up("Control");
+}
 
 // Lets the page use the clipboard where the browser asks for a permission.
 export async function allowClipboard(opened, url) {

@@ -40,6 +40,8 @@ export async function startX() {
     };
 }
 
+let keyCount = 0;
+
 // Real X input and the X clipboard on one engine's display.
 export function xInput(display) {
     const env = {...process.env, DISPLAY: display};
@@ -47,8 +49,24 @@ export function xInput(display) {
         execFileSync(command, args, {env, input, encoding: "utf8", stdio: ["pipe", "pipe", "inherit"]});
     return {
         display,
-        // xdotool's key names: "ctrl+Insert", "shift+F10", "Menu".
-        key: (chord) => run("xdotool", ["key", "--clearmodifiers", chord]),
+        // xdotool's key names ("ctrl+Insert", "shift+F10", "Menu") sent to the window that shows
+        // `page`, found by a title of its own for a moment.
+        async keyTo(page, chord) {
+            const token = `torvane-keys-${process.pid}-${++keyCount}`;
+            const title = await page.evaluate((t) => {
+                const before = document.title;
+                document.title = t;
+                return before;
+            }, token);
+            try {
+                run("xdotool", ["search", "--sync", "--name", token, "windowfocus", "--sync"]);
+                run("xdotool", ["key", "--clearmodifiers", chord]);
+            } finally {
+                await page.evaluate((t) => {
+                    document.title = t;
+                }, title);
+            }
+        },
         type: (text) => run("xdotool", ["type", "--delay", "30", text]),
         // xclip stays behind to hold the text, so its output is not waited for.
         setClipboard: (text) => execFileSync("xclip", ["-selection", "clipboard", "-i"],
@@ -89,9 +107,11 @@ async function launchFirefox() {
         await x.stop();
         throw error;
     }
+    // The display's input goes with the browser to whoever opens its pages.
+    browser.x = xInput(x.display);
     return {
         browser,
-        x: xInput(x.display),
+        x: browser.x,
         async close() {
             await browser.close();
             await x.stop();

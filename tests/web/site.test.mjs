@@ -9,8 +9,8 @@ import {after, afterEach, before, describe} from "node:test";
 import {cases, languagesFor, runCase, usesClipboard} from "./cases.mjs";
 import {allowClipboard, axeSource, control, fieldValues, focusedId, launch, layout, lines, open,
         pixels, policy, press, readClipboard, serve, setLanguages, siteDir, source, tree, type,
-        writeClipboard} from "./driver.mjs";
-import {test} from "./marks.mjs";
+        undo, writeClipboard} from "./driver.mjs";
+import {leftOut, test} from "./marks.mjs";
 
 const from100To200 = [" 120 =  11* 10 +  10", " 143 =  12* 11 +  11", " 168 =  13* 12 +  12",
                       " 195 =  14* 13 +  13"];
@@ -300,9 +300,9 @@ describe("input", () => {
         await type(page, 0, "12");
         await page.keyboard.down("Control");
         await page.keyboard.press("KeyV");
-        assert.equal((await fieldValues(page))[0], "1234");
-        await page.keyboard.press("KeyZ");
         await page.keyboard.up("Control");
+        assert.equal((await fieldValues(page))[0], "1234");
+        await undo(page);
         assert.equal((await fieldValues(page))[0], "12");
     });
 
@@ -627,13 +627,17 @@ describe("layout", () => {
                 assert.equal(styles[c.id].background, rgb(c.background), c.id);
                 assert.equal(styles[c.id].colour, "rgb(0, 0, 0)", c.id);
             }
-            assert.equal(styles[c.id].family,
-                         `"${layout.font}", "Liberation Serif", Tinos, serif`, c.id);
+            // Engines differ only in which names they quote.
+            assert.equal(styles[c.id].family.replaceAll('"', ""),
+                         `${layout.font}, Liberation Serif, Tinos, serif`, c.id);
             assert.equal(styles[c.id].size, "16px", c.id);
             assert.equal(styles[c.id].weight, "400", c.id);
         }
 
         // What draws the text is a metric-compatible face installed here, never a web font.
+        assert.equal(await page.evaluate(() => document.fonts.size), 0);
+        if (!current.session)
+            return;
         await current.session.send("DOM.enable");
         await current.session.send("CSS.enable");
         const {root} = await current.session.send("DOM.getDocument");
@@ -846,7 +850,8 @@ describe("accessibility", () => {
 describe("site", () => {
     test("the page comes with its policy and keeps nothing of what is typed", async () => {
         const page = await start();
-        assert.equal(current.response.headers()["content-security-policy"], policy);
+        if (!leftOut("response headers"))
+            assert.equal(current.response.headers()["content-security-policy"], policy);
         assert.equal(await page.$eval("meta[http-equiv=Content-Security-Policy]",
                                       (m) => m.content), policy);
         const html = readFileSync(path.join(siteDir, "index.html"), "utf8");

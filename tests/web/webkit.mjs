@@ -29,7 +29,7 @@ const keyCodes = {
     F10: "\uE03A",
 };
 // The keys that WebKitWebDriver does not send, as xdotool names them.
-const xKeys = {ContextMenu: "Menu", Insert: "Insert"};
+const xKeys = {ContextMenu: "Menu", Insert: "Insert", F10: "F10"};
 const xModifiers = {Control: "ctrl", Shift: "shift", Alt: "alt"};
 
 function keyCode(key) {
@@ -198,7 +198,7 @@ class WebKitPage {
             // X input knows nothing of the driver's held keys: they are released and named.
             const modifiers = [...this.held].filter((held) => xModifiers[held]);
             await this.keyActions(modifiers.map((m) => ({type: "keyUp", value: keyCode(m)})));
-            this.x.key([...modifiers.map((m) => xModifiers[m]), xKeys[key]].join("+"));
+            await this.x.keyTo(this, [...modifiers.map((m) => xModifiers[m]), xKeys[key]].join("+"));
             await this.keyActions(modifiers.map((m) => ({type: "keyDown", value: keyCode(m)})));
             await sleep(100);
             return;
@@ -216,18 +216,25 @@ class WebKitPage {
 
     async setViewport({width, height}) {
         // The window's size around the page: what the page is short of is added on.
-        for (let attempt = 0; attempt < 3; ++attempt) {
+        for (let attempt = 0; attempt < 5; ++attempt) {
             const inner = await this.evaluate(() => [innerWidth, innerHeight]);
             if (inner[0] === width && inner[1] === height)
                 return;
             const rect = await this.send("GET", "window/rect");
-            await this.send("POST", "window/rect", {width: rect.width + width - inner[0],
-                                                    height: rect.height + height - inner[1]});
+            // A window not yet shown measures nothing.
+            if (!inner[0] || !inner[1] || !rect.width || !rect.height) {
+                await sleep(100);
+                continue;
+            }
+            await this.send("POST", "window/rect", {
+                width: Math.max(1, Math.round(rect.width + width - inner[0])),
+                height: Math.max(1, Math.round(rect.height + height - inner[1]))});
         }
     }
 
-    async screenshot() {
-        return Buffer.from(await this.send("GET", "screenshot"), "base64");
+    async screenshot({encoding} = {}) {
+        const png = await this.send("GET", "screenshot");
+        return encoding === "base64" ? png : Buffer.from(png, "base64");
     }
 
     async close() {
