@@ -162,14 +162,8 @@ test("two differing copies in two folders of one host both work offline", async 
         for (const folder of ["old", "new"]) {
             pages[folder] = await openKept(context, `${server.url}${folder}/`);
         }
-        // Firefox's driver has no clearing of the cache; past the cache is as good a test.
-        if (engine === "firefox") {
-            for (const page of Object.values(pages))
-                await page.setCacheEnabled(false);
-        } else {
-            const session = await pages.old.createCDPSession();
-            await session.send("Network.clearBrowserCache");
-        }
+        const session = await pages.old.createCDPSession();
+        await session.send("Network.clearBrowserCache");
         await server.stop();
         for (const folder of ["old", "new"]) {
             await pages[folder].bringToFront();
@@ -356,7 +350,8 @@ test("a module that is missing, refused or damaged is fetched afresh once, then 
                  const context = await chromium.browser.createBrowserContext();
                  try {
                      const page = await openPage(context, `${server.url}${c.folder}/`);
-                     await page.waitForSelector("#start-failure:not([hidden])", {timeout: 10000});
+                     await page.waitForSelector("#start-failure:not([hidden])", {timeout: 10000})
+                         .catch((error) => assert.fail(`${c.folder}: ${error.message}`));
                      const shown = await page.$eval("#start-failure", (p) => ({
                          text: p.innerText, visible: p.checkVisibility(),
                          window: document.getElementById("window").childElementCount,

@@ -25,6 +25,9 @@ const marks = {
         "every press is announced in a polite live region, and the focus stays": noAccessibilityTree,
         "the manifest makes the site installable": noManifest,
         "every text keeps a contrast of at least 4.5 under automatic dark mode": noDarkMode,
+        "two differing copies in two folders of one host both work offline":
+            "Firefox's driver cannot clear the HTTP cache, and a load past it (BiDi's cache " +
+            "bypass) passes the service worker by as well",
         "paste a NUL": "Firefox's clipboard drops a NUL before any page sees the paste: «1\\u00002» " +
                        "arrives as «12», which the field keeps as a user's paste gives it",
     },

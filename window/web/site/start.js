@@ -96,8 +96,18 @@ var Module = {
     }],
 };
 
-// A script that fails to load or to run before the start; a failed resource's error does not
-// bubble, so it is caught on its way down.
+// The module's glue comes after this script has started to listen: a browser may report a
+// script that failed to load before the scripts ahead of it have run. The page with everything
+// in it has the glue inline, after this script.
+if (!whole) {
+    const glue = document.createElement("script");
+    glue.src = "torvane.js";
+    glue.addEventListener("error", failedToStart);
+    document.head.append(glue);
+}
+
+// A script that fails to run before the start; a failed resource's error does not bubble, so
+// it is caught on its way down.
 window.addEventListener("error", (event) => {
     if (event instanceof ErrorEvent || event.target instanceof HTMLScriptElement)
         failedToStart();
