@@ -46,13 +46,20 @@ let keyCount = 0;
 export function xInput(display) {
     const env = {...process.env, DISPLAY: display};
     const run = (command, args, input) =>
-        execFileSync(command, args, {env, input, encoding: "utf8", stdio: ["pipe", "pipe", "inherit"]});
+        execFileSync(command, args, {env, input, encoding: "utf8", timeout: 10000,
+                                     stdio: ["pipe", "pipe", "inherit"]});
     return {
         display,
         // xdotool's key names ("ctrl+Insert", "shift+F10", "Menu") sent to the window that shows
         // `page`, found by a title of its own for a moment.
         async keyTo(page, chord) {
-            const token = `torvane-keys-${process.pid}-${++keyCount}`;
+            await this.focus(page);
+            run("xdotool", ["key", "--clearmodifiers", chord]);
+        },
+        // Gives the X focus to the window that shows `page`: without a window manager no
+        // window is active, and an inactive window's page matches no :focus.
+        async focus(page) {
+            const token = `torvane-window-${process.pid}-${++keyCount}`;
             const title = await page.evaluate((t) => {
                 const before = document.title;
                 document.title = t;
@@ -60,7 +67,6 @@ export function xInput(display) {
             }, token);
             try {
                 run("xdotool", ["search", "--sync", "--name", token, "windowfocus", "--sync"]);
-                run("xdotool", ["key", "--clearmodifiers", chord]);
             } finally {
                 await page.evaluate((t) => {
                     document.title = t;

@@ -383,7 +383,8 @@ describe("input", () => {
         assert.deepEqual(await selected(), [from100To200[1]]);
         await page.keyboard.press("Space");
         assert.deepEqual(await selected(), []);
-        assert.equal(await active(), undefined);
+        // Nothing is active: WebDriver gives undefined as null.
+        assert.equal((await active()) ?? null, null);
     });
 });
 

@@ -73,8 +73,10 @@ class WebKitPage {
         return this.driver.inWindow(this.handle, method, where, body);
     }
 
-    // The driver switches to a page's window before each call.
-    async bringToFront() {}
+    // The driver switches to a page's window before each call; X's focus goes there too.
+    async bringToFront() {
+        await this.x.focus(this).catch(() => undefined);
+    }
 
     on(type, listener) {
         this.listeners[type]?.push(listener);
@@ -82,6 +84,7 @@ class WebKitPage {
 
     async goto(url) {
         await this.send("POST", "url", {url});
+        await this.bringToFront();
         return null;
     }
 
@@ -152,13 +155,13 @@ class WebKitPage {
         return Object.values(found)[0];
     }
 
-    async click(selector) {
+    async click(selector, {button = "left"} = {}) {
         const box = await this.$eval(selector, (element) => {
             element.scrollIntoView({block: "nearest"});
             const r = element.getBoundingClientRect();
             return {x: r.x + r.width / 2, y: r.y + r.height / 2};
         });
-        await this.pointerClick(box.x, box.y, "left");
+        await this.pointerClick(box.x, box.y, button);
     }
 
     async pointerClick(x, y, button) {

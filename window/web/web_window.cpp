@@ -373,7 +373,9 @@ void WebWindow::openListMenu(const val &event)
     const val origin = window_.call<val>("getBoundingClientRect");
     double left = 0;
     double top = 0;
-    if (event["button"].as<int>() == 2) {
+    // WebKit gives a menu of the keyboard the right button too: what opened it is the list's
+    // last press, of a mouse button or of a key.
+    if (openedByPointer_ && event["button"].as<int>() == 2) {
         left = event["clientX"].as<double>();
         top = event["clientY"].as<double>();
     } else if (selectedLine_ >= 0) {
@@ -580,9 +582,16 @@ bool WebWindow::pressOnEnter(const std::string &key)
 
 EM_BOOL WebWindow::OnListKeyDown(int, const EmscriptenKeyboardEvent *event, void *window)
 {
+    auto *self = static_cast<WebWindow *>(window);
+    self->openedByPointer_ = false;
+    // With nothing to copy, the copy keys do nothing: WebKit's own copy of an empty selection
+    // would empty the clipboard.
+    const std::string_view key = event->key;
+    if (event->ctrlKey && !event->altKey && !event->metaKey &&
+        (key == "c" || key == "C" || key == "Insert") && !self->copyCommand())
+        return EM_TRUE;
     if (WithModifier(*event))
         return EM_FALSE;
-    auto *self = static_cast<WebWindow *>(window);
     return self->moveSelection(event->key) || self->pressOnEnter(event->key) ? EM_TRUE : EM_FALSE;
 }
 
@@ -597,6 +606,7 @@ EM_BOOL WebWindow::OnFieldKeyDown(int, const EmscriptenKeyboardEvent *event, voi
 EM_BOOL WebWindow::OnListMouseDown(int, const EmscriptenMouseEvent *event, void *window)
 {
     auto *self = static_cast<WebWindow *>(window);
+    self->openedByPointer_ = true;
     val pointed = self->document_.call<val>("elementFromPoint", event->clientX, event->clientY);
     if (!pointed.isNull() && pointed["parentNode"] == self->list1_)
         self->selectLine(val::global("Array")["prototype"]["indexOf"].call<int>(

@@ -39,7 +39,6 @@ replace(/<meta http-equiv="Content-Security-Policy" content="[^"]*">/,
 replace(/<link rel="stylesheet" href="style.css">/, `<style>${style}</style>`);
 replace(/<link rel="icon" href="icons\/torvane-32.png"/, `<link rel="icon" href="${icon}"`);
 replace(/<link rel="manifest"[^>]*>\n/, "");
-replace(/<link rel="preload" href="torvane.js" as="script">\n<script src="start.js" defer><\/script>\n/,
-        "");
+replace(/<script src="start.js"><\/script>\n<script src="torvane.js" defer><\/script>\n/, "");
 replace(/<\/body>/, `${scripts.map((code) => `<script>${code}</script>\n`).join("")}</body>`);
 writeFileSync(outputPath, page);

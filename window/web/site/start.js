@@ -10,7 +10,12 @@
 let started = false;
 let failed = false;
 
+// The page's words may be asked for before the page below this script is read.
 function show(id) {
+    if (document.readyState === "loading") {
+        document.addEventListener("DOMContentLoaded", () => show(id));
+        return;
+    }
     document.getElementById("loading")?.remove();
     document.getElementById(id).hidden = false;
 }
@@ -96,18 +101,10 @@ var Module = {
     }],
 };
 
-// The module's glue comes after this script has started to listen: a browser may report a
-// script that failed to load before the scripts ahead of it have run. The page with everything
-// in it has the glue inline, after this script.
-if (!whole) {
-    const glue = document.createElement("script");
-    glue.src = "torvane.js";
-    glue.addEventListener("error", failedToStart);
-    document.head.append(glue);
-}
-
-// A script that fails to run before the start; a failed resource's error does not bubble, so
-// it is caught on its way down.
+// A script that fails to load or to run before the start; a failed resource's error does not
+// bubble, so it is caught on its way down. This script runs before the page goes on, since a
+// browser may report a deferred script's failed load before the deferred scripts ahead of it
+// have run.
 window.addEventListener("error", (event) => {
     if (event instanceof ErrorEvent || event.target instanceof HTMLScriptElement)
         failedToStart();
