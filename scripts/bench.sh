@@ -94,6 +94,7 @@ bench_web() {
     . scripts/web-tools.sh
     echo
     node bench/web/web_bench.mjs "$build/site" "$pairs"
+    node bench/web/whole_page_bench.mjs "$build/site" "$pairs"
 }
 
 for part in $parts; do
