@@ -586,9 +586,11 @@ EM_BOOL WebWindow::OnListKeyDown(int, const EmscriptenKeyboardEvent *event, void
     self->openedByPointer_ = false;
     // With nothing to copy, the copy keys do nothing: WebKit's own copy of an empty selection
     // would empty the clipboard.
-    const std::string_view key = event->key;
+    // Ctrl+C by the key's place, which a Bulgarian layout gives the letter «с».
+    const std::string_view code = event->code;
     if (event->ctrlKey && !event->altKey && !event->metaKey &&
-        (key == "c" || key == "C" || key == "Insert") && !self->copyCommand())
+        (code == "KeyC" || code == "Insert" || std::string_view(event->key) == "Insert") &&
+        !self->copyCommand())
         return EM_TRUE;
     if (WithModifier(*event))
         return EM_FALSE;
@@ -672,8 +674,11 @@ std::string WebWindow::askedSeparator() const
         return separator_;
     separatorLanguages_ = languages;
     separator_ = ".";
-    const val format = val::global("Intl")["NumberFormat"].new_(
-        val::take_ownership(WellFormedLanguages(languages.as_handle())));
+    // With no language left, the browser's own default would decide: the point stays.
+    const val wellFormed = val::take_ownership(WellFormedLanguages(languages.as_handle()));
+    if (wellFormed["length"].as<int>() == 0)
+        return separator_;
+    const val format = val::global("Intl")["NumberFormat"].new_(wellFormed);
     const val parts = format.call<val>("formatToParts", 1.5);
     const int count = parts["length"].as<int>();
     for (int i = 0; i < count; ++i)
