@@ -94,15 +94,26 @@ export async function open(browser, url,
 
 // Puppeteer's key names that WebDriver BiDi does not know: given as WebDriver's own codes. The
 // Menu key, which WebDriver has no code for, and F10, whose Shift+F10 from BiDi opens no context
-// menu in Firefox, go in as real X input.
+// menu in Firefox, go in as real X input; so does a character beyond the first 65,536, which
+// BiDi types as two halves, each an input of its own.
 const biDiKeys = {Space: " ", NumpadEnter: "\uE007"};
 const biDiXKeys = {ContextMenu: "Menu", F10: "F10"};
 const xModifiers = {Control: "ctrl", Shift: "shift", Alt: "alt"};
 function withBiDiKeys(page, x) {
     const keyboard = page.keyboard;
     const held = new Set();
-    const {down, up, press} = {down: keyboard.down.bind(keyboard), up: keyboard.up.bind(keyboard),
-                               press: keyboard.press.bind(keyboard)};
+    const {down, up, press, type} = {down: keyboard.down.bind(keyboard),
+                                     up: keyboard.up.bind(keyboard),
+                                     press: keyboard.press.bind(keyboard),
+                                     type: keyboard.type.bind(keyboard)};
+    keyboard.type = async (text, options) => {
+        for (const part of text.split(/([\u{10000}-\u{10FFFF}]+)/u).filter((p) => p)) {
+            if (/[\u{10000}-\u{10FFFF}]/u.test(part))
+                await x.typeTo(page, part);
+            else
+                await type(part, options);
+        }
+    };
     keyboard.down = (key, options) => {
         held.add(key);
         return down(biDiKeys[key] ?? key, options);

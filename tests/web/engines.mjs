@@ -73,7 +73,11 @@ export function xInput(display) {
                 }, title);
             }
         },
-        type: (text) => run("xdotool", ["type", "--delay", "30", text]),
+        // Text typed on X's keyboard into the window that shows `page`.
+        async typeTo(page, text) {
+            await this.focus(page);
+            run("xdotool", ["type", "--delay", "30", text]);
+        },
         // xclip stays behind to hold the text, so its output is not waited for.
         setClipboard: (text) => execFileSync("xclip", ["-selection", "clipboard", "-i"],
                                              {env, input: text, stdio: ["pipe", "ignore", "ignore"]}),

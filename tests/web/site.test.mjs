@@ -280,6 +280,17 @@ describe("behaviour", () => {
 
 describe("input", () => {
     // The window's cases paste at a caret; a selection is replaced by what fits in its place.
+    // A character beyond the first 65,536 takes two of a field's four places: typed, it goes in
+    // whole or not at all.
+    test("a typed emoji goes in whole or not at all", async () => {
+        const page = await start();
+        for (const c of [{typed: "12😀", kept: "12😀"}, {typed: "123😀", kept: "123"},
+                         {typed: "😀😀x", kept: "😀😀"}]) {
+            await type(page, 0, c.typed);
+            assert.equal((await fieldValues(page))[0], c.kept, c.typed);
+        }
+    });
+
     test("a paste over a selection keeps what fits in its place", async () => {
         const page = await start();
         await allowClipboard(current, server.url);
