@@ -40,9 +40,6 @@ const marks = {
         "every press is announced in a polite live region, and the focus stays": noAccessibilityTree,
         "the manifest makes the site installable": noManifest,
         "every text keeps a contrast of at least 4.5 under automatic dark mode": noDarkMode,
-        "printed on A4, the page shows every line and the whole statement, in order":
-            "WebKitWebDriver has no Print Page command, and MiniBrowser offers no way to run " +
-            "WebKitGTK's print operation to a file from outside",
         "a control whose events cannot be heard stops the start with a message":
             "needs a script run before the page's own, and WebKitWebDriver has no preload scripts",
         "a script-set start of 3000000 characters is refused":

@@ -7,7 +7,8 @@ import path from "node:path";
 import {after, afterEach, before, describe} from "node:test";
 
 import {cases, languagesFor, runCase, usesClipboard} from "./cases.mjs";
-import {allowClipboard, axeSource, control, fieldValues, focusedId, launch, layout, lines, open,
+import {allowClipboard, axeSource, control, engine, fieldValues, focusedId, launch, layout, lines,
+        open,
         pixels, policy, press, readClipboard, serve, setLanguages, siteDir, source, tree, type,
         undo, writeClipboard} from "./driver.mjs";
 import {leftOut, test} from "./marks.mjs";
@@ -559,7 +560,14 @@ describe("copying and printing", () => {
         const dir = mkdtempSync(path.join(tmpdir(), "torvane-print-"));
         try {
             const pdf = path.join(dir, "window.pdf");
-            writeFileSync(pdf, await page.pdf({format: "A4"}));
+            // WebKitWebDriver has no print command: WebKitGTK's own print operation prints the
+            // same page, pressed the same way, in a view of its own.
+            if (engine === "webkit")
+                execFileSync("/usr/bin/python3", [path.join(source, "tests/web/webkit_print.py"),
+                                                  server.url, "1", "5000", pdf],
+                             {env: {...process.env, DISPLAY: page.x.display}, stdio: "inherit"});
+            else
+                writeFileSync(pdf, await page.pdf({format: "A4"}));
             const words = (text) => text.replace(/\s+/g, " ").trim();
             const printed = words(execFileSync("pdftotext", ["-enc", "UTF-8", pdf, "-"],
                                                {encoding: "utf8"}));
@@ -578,7 +586,7 @@ describe("copying and printing", () => {
                 assert.ok(at >= 0, `printed, after what comes before it: ${text}`);
                 from = at + text.length;
             }
-            // No line is cut by a page break: each stands whole on one page.
+            // No line is cut by a page break: a cut line leaves its text on both pages, clipped.
             const pages = Number(execFileSync("pdfinfo", [pdf], {encoding: "utf8"})
                 .match(/^Pages:\s+(\d+)/m)[1]);
             assert.ok(pages >= 2, `${pages} pages`);
@@ -587,9 +595,11 @@ describe("copying and printing", () => {
                 pageTexts.push(words(execFileSync("pdftotext", ["-enc", "UTF-8", "-f", `${number}`,
                                                                 "-l", `${number}`, pdf, "-"],
                                                   {encoding: "utf8"})));
-            for (const line of shown)
-                assert.ok(pageTexts.some((text) => text.includes(words(line))),
-                          `whole on one page: ${line}`);
+            for (const line of shown) {
+                const alone = new RegExp(`(^| )${words(line).replace(/[*+]/g, "\\$&")}( |$)`);
+                assert.equal(pageTexts.filter((text) => alone.test(text)).length, 1,
+                             `on one page only: ${line}`);
+            }
         } finally {
             rmSync(dir, {recursive: true, force: true});
         }
