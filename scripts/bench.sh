@@ -108,6 +108,7 @@ bench_web() {
     . scripts/web-tools.sh
     measuring_starts
     node bench/web/web_bench.mjs "$build/site" "$pairs" | tee -a "$out"
+    node bench/web/whole_page_bench.mjs "$build/site" "$pairs" | tee -a "$out"
 }
 
 # measuring_starts: the load average as the part's first measurement starts, after its build.

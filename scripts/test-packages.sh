@@ -146,5 +146,7 @@ echo "== $web unpacks into $web_folder/ alone"
 web_entries=$(tar -tzf "$web")
 outside=$(grep -v "^$web_folder/" <<<"$web_entries" || true)
 [ -z "$outside" ] || fail "the web archive has entries outside $web_folder/: $outside"
-grep -qx "$web_folder/index.html" <<<"$web_entries" || fail "the web archive has no $web_folder/index.html"
+for page in index.html Torvane.html README.txt; do
+    grep -qx "$web_folder/$page" <<<"$web_entries" || fail "the web archive has no $web_folder/$page"
+done
 echo "All of it is in $web_folder/"

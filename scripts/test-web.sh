@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the web site with emscripten, packs it, and runs its browser tests: Debian's Chromium,
-# headless with a profile of its own, driven by puppeteer-core against servers on free ports of
-# 127.0.0.1 (scripts/serve-web.py, and a stock-like static server for the deployment tests). The
-# test files run side by side, one ctest test each (label browser).
+# Builds the web site with emscripten, packs it, and runs its browser tests in Debian's three
+# engines: Chromium headless with a profile of its own and Firefox ESR, both driven by
+# puppeteer-core (Firefox over WebDriver BiDi), and WebKitGTK's MiniBrowser through
+# WebKitWebDriver; Firefox and WebKit each on an Xvfb of their own. The pages are served on free
+# ports of 127.0.0.1 (scripts/serve-web.py, a stock-like static server and Debian's nginx for the
+# deployment tests). Each test file runs once per engine, all side by side, one ctest test each
+# (label browser, and chromium, firefox or webkit).
 #   scripts/test-web.sh [web tree]    default: build-web
 set -euo pipefail
 cd "$(dirname "$0")/.."

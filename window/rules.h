@@ -20,6 +20,8 @@ inline constexpr std::string_view OverflowMessage =
 // Shown when a command fails in any other way; the window stays usable.
 inline constexpr std::string_view UnexpectedErrorMessage =
     "Възникна неочаквана грешка. Командата не беше изпълнена.";
+// The button that closes a message, as Qt's Bulgarian translation names it.
+inline constexpr std::string_view MessageButtonText = "Добре";
 // Told to screen readers once «Изтрий» has emptied the window.
 inline constexpr std::string_view ClearedAnnouncement = "Прозорецът е изчистен.";
 // Told to screen readers once when a field's typing limit refused what was typed or pasted: a
@@ -35,6 +37,13 @@ inline constexpr std::string_view PageStartFailedMessage =
     "Програмата не успя да се зареди: файловете ѝ torvane.js и torvane.wasm липсват, "
     "повредени са или сървърът ги отказва. Презаредете страницата; ако това не помогне, "
     "съобщете на администратора на сайта.";
+// Shown by the page opened as a file, where browsers refuse the module to it.
+inline constexpr std::string_view PageOpenedFromDiskMessage =
+    "Страницата е отворена като файл от диска, а така браузърът не зарежда програмата. "
+    "Отворете я през уеб адрес (http:// или https://): стъпките за публикуване в README "
+    "показват как. Без сървър отворете файла Torvane.html от същата папка.";
+// Shown by the page while its module is on its way.
+inline constexpr std::string_view PageLoadingMessage = "Програмата се зарежда…";
 inline constexpr std::string_view PageNeedsScriptMessage =
     "Тази страница се нуждае от JavaScript: разрешете го в браузъра, за да работи програмата.";
 

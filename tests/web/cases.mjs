@@ -1,7 +1,8 @@
 // The window's cases (tests/cases.h, printed by layout_table.cpp) on the page, as a user drives it.
 import assert from "node:assert/strict";
 
-import {fieldValues, focusedId, layout, lines, type} from "./driver.mjs";
+import {fieldValues, focusedId, layout, lines, readClipboard, type,
+        writeClipboard} from "./driver.mjs";
 
 export const cases = layout.cases;
 
@@ -49,7 +50,7 @@ const steps = {
         await page.keyboard.press("Backspace");
     },
     async paste(page, step) {
-        await page.evaluate((text) => navigator.clipboard.writeText(text), step.text);
+        await writeClipboard(page, step.text);
         await placeCaret(page, step.target, step.cursor);
         await withControl(page, "KeyV");
     },
@@ -113,7 +114,7 @@ export async function runCase(page, c) {
     await listenToTheLiveRegion(page);
     const messages = [];
     if (c.copied !== null)
-        await page.evaluate((text) => navigator.clipboard.writeText(text), layout.clipboardBefore);
+        await writeClipboard(page, layout.clipboardBefore);
     for (const step of c.steps) {
         await steps[step.action](page, step);
         const message = await takeMessage(page);
@@ -130,7 +131,7 @@ export async function runCase(page, c) {
     if (c.announced)
         assert.deepEqual(await page.evaluate(() => window.announced), c.announced, "announced");
     if (c.copied !== null)
-        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), c.copied,
+        assert.equal(await readClipboard(page), c.copied,
                      "clipboard");
     if (c.menu) {
         const items = await openMenu(page, "List1_0");

@@ -7,9 +7,11 @@ import {cpSync, mkdtempSync, readFileSync, rmSync, statSync, utimesSync,
         writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
 import path from "node:path";
-import {after, before, test} from "node:test";
+import {after, before} from "node:test";
 
-import {launch, layout, lines, press, siteDir, type} from "./driver.mjs";
+import {engine, launch, layout, lines, press, siteDir, type} from "./driver.mjs";
+import {leftOut, test} from "./marks.mjs";
+import {nginx} from "./nginx.mjs";
 import {staticServer} from "./static-server.mjs";
 
 const from100To200 = [" 120 =  11* 10 +  10", " 143 =  12* 11 +  11", " 168 =  13* 12 +  12",
@@ -112,6 +114,32 @@ const worksOffline = async (page, server) => {
     await windowWorks(page);
 };
 
+// The address without the final slash, answered by nginx with its redirect to the folder: kept
+// by the browser for use offline only when the redirect says how long it holds (README.txt of
+// the archive gives these lines).
+const slashRedirect = `location = /torvane {
+            add_header Cache-Control "max-age=31536000" always;
+            return 301 /torvane/;
+        }`;
+test("the folder's address without its final slash opens offline too, under nginx", async () => {
+    const root = webRoot("torvane");
+    assert.ok(readFileSync(path.join(siteDir, "README.txt"), "utf8").includes(
+        slashRedirect.replace(/^ {8}/gm, "       ")), "README.txt gives the lines");
+    const server = await nginx(root, slashRedirect);
+    const context = await chromium.browser.createBrowserContext();
+    try {
+        const page = await openKept(context, `${server.url}torvane`);
+        assert.equal(await page.evaluate(() => location.pathname), "/torvane/");
+        await server.stop();
+        await page.goto("about:blank");
+        await page.goto(`${server.url}torvane`).catch(() => undefined);
+        await windowWorks(page);
+    } finally {
+        await context.close();
+        await server.stop();
+    }
+});
+
 const servedSheet = (page) => page.evaluate(() => fetch("style.css").then((r) => r.text()));
 
 test("a first visit fetches every file once, and the folder then works offline", async () => {
@@ -119,7 +147,8 @@ test("a first visit fetches every file once, and the folder then works offline",
     await served(root, async ({server, context}) => {
         const page = await openKept(context, `${server.url}torvane/`);
         const paths = server.log.map((entry) => entry.path);
-        assert.deepEqual(paths.filter((p, k) => paths.indexOf(p) !== k), [], paths.join(" "));
+        if (!leftOut("every file once"))
+            assert.deepEqual(paths.filter((p, k) => paths.indexOf(p) !== k), [], paths.join(" "));
 
         await worksOffline(page, server);
     });
@@ -161,7 +190,8 @@ test("a new build with the old one's file times and sizes is in use by the secon
              await windowWorks(page);
              assert.equal(await servedSheet(page), sheet);
              // The server did answer the browser's conditional check of sw.js as "not modified".
-             assert.ok(server.log.slice(before).some((e) => e.path.endsWith("/sw.js") &&
+             if (!leftOut("sw.js checked as not modified"))
+                 assert.ok(server.log.slice(before).some((e) => e.path.endsWith("/sw.js") &&
                                                              e.conditional && e.status === 304),
                        JSON.stringify(server.log.slice(before)));
          });
@@ -320,7 +350,8 @@ test("a module that is missing, refused or damaged is fetched afresh once, then 
                  const context = await chromium.browser.createBrowserContext();
                  try {
                      const page = await openPage(context, `${server.url}${c.folder}/`);
-                     await page.waitForSelector("#start-failure:not([hidden])", {timeout: 10000});
+                     await page.waitForSelector("#start-failure:not([hidden])", {timeout: 10000})
+                         .catch((error) => assert.fail(`${c.folder}: ${error.message}`));
                      const shown = await page.$eval("#start-failure", (p) => ({
                          text: p.innerText, visible: p.checkVisibility(),
                          window: document.getElementById("window").childElementCount,
@@ -331,8 +362,8 @@ test("a module that is missing, refused or damaged is fetched afresh once, then 
                      const asked = (p) => server.log.filter((e) => e.path === p).length;
                      assert.equal(asked(`/${c.folder}/`), 2, `${c.folder}: loads of the page`);
                      assert.ok(asked(`/${c.folder}/${c.file}`) >= 2, `${c.folder}: ${c.file}`);
-                     assert.equal(await page.evaluate(() => navigator.serviceWorker.getRegistration()),
-                                  undefined, c.folder);
+                     assert.equal(await page.evaluate(async () =>
+                         Boolean(await navigator.serviceWorker.getRegistration())), false, c.folder);
                  } finally {
                      await context.close();
                  }
@@ -385,10 +416,13 @@ for (const dark of [false, true]) {
          async () => {
              await served(siteDir, async ({server, context}) => {
                  const page = await context.newPage();
-                 const session = await page.createCDPSession();
-                 await session.send("Emulation.setEmulatedMedia", {
-                     features: [{name: "prefers-color-scheme", value: dark ? "dark" : "light"}]});
-                 await session.send("Emulation.setAutoDarkModeOverride", {enabled: dark});
+                 // Light is every engine's own; only Chromium is told so, and to darken.
+                 if (engine === "chromium") {
+                     const session = await page.createCDPSession();
+                     await session.send("Emulation.setEmulatedMedia", {
+                         features: [{name: "prefers-color-scheme", value: dark ? "dark" : "light"}]});
+                     await session.send("Emulation.setAutoDarkModeOverride", {enabled: dark});
+                 }
                  await page.setViewport({width: 484, height: 345});
                  await page.goto(server.url, {waitUntil: "load"});
                  await windowWorks(page);

@@ -5,7 +5,9 @@ import path from "node:path";
 
 import {values} from "./values.mjs";
 
-export {launch} from "./chromium.mjs";
+import {engine} from "./engines.mjs";
+
+export {engine, launch} from "./engines.mjs";
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 export const source = path.resolve(here, "../..");
@@ -53,30 +55,124 @@ export async function open(browser, url,
     const context = profile ? browser.defaultBrowserContext() : await browser.createBrowserContext();
     const page = await context.newPage();
     const problems = [];
-    page.on("console", (message) => {
-        if (message.type() === "error")
-            problems.push(`console: ${message.text()}`);
-    });
-    page.on("pageerror", (error) => problems.push(`exception: ${error.message}`));
-    page.on("request", (request) => {
-        if (!request.url().startsWith(url))
-            problems.push(`request to ${request.url()}`);
-    });
-    await page.exposeFunction("reportViolation", (text) => problems.push(`policy: ${text}`));
-    await page.evaluateOnNewDocument(() => {
-        document.addEventListener("securitypolicyviolation",
-                                  (e) => window.reportViolation(`${e.violatedDirective} ${e.blockedURI}`));
-    });
-    const session = await page.createCDPSession();
-    await session.send("Emulation.setUserAgentOverride",
-                       {userAgent: await browser.userAgent(), acceptLanguage: languages});
+    // WebKitWebDriver tells nothing of the page's console, errors or requests.
+    if (engine !== "webkit") {
+        page.on("console", (message) => {
+            if (message.type() === "error")
+                problems.push(`console: ${message.text()}`);
+        });
+        page.on("pageerror", (error) => problems.push(`exception: ${error.message}`));
+        page.on("request", (request) => {
+            if (!request.url().startsWith(url) && !request.url().startsWith("data:"))
+                problems.push(`request to ${request.url()}`);
+        });
+        await page.exposeFunction("reportViolation", (text) => problems.push(`policy: ${text}`));
+        await page.evaluateOnNewDocument(() => {
+            document.addEventListener("securitypolicyviolation",
+                                      (e) => window.reportViolation(`${e.violatedDirective} ${e.blockedURI}`));
+        });
+    }
+    if (engine === "firefox")
+        withBiDiKeys(page, browser.x);
+    let session;
+    if (engine === "chromium") {
+        session = await page.createCDPSession();
+        await session.send("Emulation.setUserAgentOverride",
+                           {userAgent: await browser.userAgent(), acceptLanguage: languages});
+    } else if (engine === "firefox") {
+        await page.evaluateOnNewDocument(setLanguages, languages.split(","));
+    }
     await page.setViewport({width, height});
     if (beforeStart)
         await page.evaluateOnNewDocument(beforeStart);
     const response = await page.goto(url, {waitUntil: "load"});
     await page.waitForSelector(ready);
+    // The separator is asked at every press, so the languages set once the page runs are heard.
+    if (engine === "webkit")
+        await page.evaluate(setLanguages, languages.split(","));
     const close = () => (profile ? page.close() : context.close());
     return {page, context, session, response, problems, close};
+}
+
+// Puppeteer's key names that WebDriver BiDi does not know: given as WebDriver's own codes. The
+// Menu key, which WebDriver has no code for, and F10, whose Shift+F10 from BiDi opens no context
+// menu in Firefox, go in as real X input; so does a character beyond the first 65,536, which
+// BiDi types as two halves, each an input of its own.
+const biDiKeys = {Space: " ", NumpadEnter: "\uE007"};
+const biDiXKeys = {ContextMenu: "Menu", F10: "F10"};
+const xModifiers = {Control: "ctrl", Shift: "shift", Alt: "alt"};
+function withBiDiKeys(page, x) {
+    const keyboard = page.keyboard;
+    const held = new Set();
+    const {down, up, press, type} = {down: keyboard.down.bind(keyboard),
+                                     up: keyboard.up.bind(keyboard),
+                                     press: keyboard.press.bind(keyboard),
+                                     type: keyboard.type.bind(keyboard)};
+    keyboard.type = async (text, options) => {
+        for (const part of text.split(/([\u{10000}-\u{10FFFF}]+)/u).filter((p) => p)) {
+            if (/[\u{10000}-\u{10FFFF}]/u.test(part))
+                await x.typeTo(page, part);
+            else
+                await type(part, options);
+        }
+    };
+    keyboard.down = (key, options) => {
+        held.add(key);
+        return down(biDiKeys[key] ?? key, options);
+    };
+    keyboard.up = (key, options) => {
+        held.delete(key);
+        return up(biDiKeys[key] ?? key, options);
+    };
+    keyboard.press = async (key, options) => {
+        if (!biDiXKeys[key])
+            return press(biDiKeys[key] ?? key, options);
+        const modifiers = [...held].filter((m) => xModifiers[m]);
+        for (const m of modifiers)
+            await up(m);
+        await x.keyTo(page, [...modifiers.map((m) => xModifiers[m]), biDiXKeys[key]].join("+"));
+        for (const m of modifiers)
+            await down(m);
+    };
+}
+
+// The browser's languages as a user's settings would give them.
+export function setLanguages(languages) {
+    Object.defineProperty(Navigator.prototype, "languages", {configurable: true,
+                                                             get: () => languages});
+    Object.defineProperty(Navigator.prototype, "language", {configurable: true,
+                                                            get: () => languages[0]});
+}
+
+// The system clipboard: through the page's own calls in Chromium and Firefox, and as the X
+// clipboard of WebKit's display, since WebKit lets a page write to it only on a user's gesture.
+export async function writeClipboard(page, text) {
+    if (page.x)
+        page.x.setClipboard(text);
+    else
+        await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+}
+
+export const readClipboard = (page) =>
+    page.x ? page.x.clipboard() : page.evaluate(() => navigator.clipboard.readText());
+
+// Undo as the user asks for it: Ctrl+Z, or in WebKit, whose MiniBrowser binds no key to undo
+// (neither the driver's Ctrl+Z nor X's undoes even typing), the editing command that Safari's
+// Ctrl+Z and Cmd+Z run.
+export async function undo(page) {
+    if (engine === "webkit") {
+        await page.evaluate(() => document.execCommand("undo"));
+        return;
+    }
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyZ");
+    await page.keyboard.up("Control");
+}
+
+// Lets the page use the clipboard where the browser asks for a permission.
+export async function allowClipboard(opened, url) {
+    if (engine === "chromium")
+        await opened.context.overridePermissions(url, ["clipboard-read", "clipboard-sanitized-write"]);
 }
 
 export const fieldValues = (page) =>

@@ -116,13 +116,15 @@ int main()
     std::printf(
         "{\"caption\": %s, \"twipsPerPixel\": %d, \"width\": %d, \"height\": %d, "
         "\"background\": %s, \"font\": %s, \"overflowMessage\": %s, \"failureMessage\": %s, "
-        "\"windowStartFailedMessage\": %s, \"startFailureMessage\": %s,\n \"focusOrder\": %s,\n "
+        "\"windowStartFailedMessage\": %s, \"startFailureMessage\": %s, \"fromDiskMessage\": %s, "
+        "\"loadingMessage\": %s, \"messageButton\": %s,\n \"focusOrder\": %s,\n "
         "\"readAloud\": %s,\n \"controls\": [",
         Json(window.caption).c_str(), rules::TwipsPerStandardPixel, window.clientWidth,
         window.clientHeight, Json(window.background).c_str(), Json(layout::WindowFont.face).c_str(),
         Json(rules::OverflowMessage).c_str(), Json(rules::UnexpectedErrorMessage).c_str(),
         Json(rules::StartFailedMessage).c_str(), Json(rules::PageStartFailedMessage).c_str(),
-        JsonList(layout::FocusOrder(), name).c_str(),
+        Json(rules::PageOpenedFromDiskMessage).c_str(), Json(rules::PageLoadingMessage).c_str(),
+        Json(rules::MessageButtonText).c_str(), JsonList(layout::FocusOrder(), name).c_str(),
         JsonList(cases::ReadAloud(), [](const cases::Heard &heard) {
             return "{\"control\": " + Json(heard.control) + ", \"name\": " + Json(heard.name) + "}";
         }).c_str());

@@ -4,11 +4,14 @@ import {cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync,
         writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
 import path from "node:path";
-import {after, afterEach, before, describe, test} from "node:test";
+import {after, afterEach, before, describe} from "node:test";
 
 import {cases, languagesFor, runCase, usesClipboard} from "./cases.mjs";
-import {axeSource, control, fieldValues, focusedId, launch, layout, lines, open, pixels,
-        policy, press, serve, siteDir, source, tree, type} from "./driver.mjs";
+import {allowClipboard, axeSource, control, engine, fieldValues, focusedId, launch, layout, lines,
+        open,
+        pixels, policy, press, readClipboard, serve, setLanguages, siteDir, source, tree, type,
+        undo, writeClipboard} from "./driver.mjs";
+import {leftOut, test} from "./marks.mjs";
 
 const from100To200 = [" 120 =  11* 10 +  10", " 143 =  12* 11 +  11", " 168 =  13* 12 +  12",
                       " 195 =  14* 13 +  13"];
@@ -56,13 +59,15 @@ describe("the window's cases", () => {
                 await opened.close();
                 opened = undefined;
             }
-            if (opened)
+            // A page used again comes to the front: Firefox holds back a tab behind another.
+            if (opened) {
+                await opened.page.bringToFront();
                 await press(opened.page, 1);
+            }
             else
                 opened = await open(chromium.browser, server.url, {languages});
             if (usesClipboard(c))
-                await opened.context.overridePermissions(server.url, ["clipboard-read",
-                                                                       "clipboard-sanitized-write"]);
+                await allowClipboard(opened, server.url);
             let passed = false;
             try {
                 await runCase(opened.page, c);
@@ -122,12 +127,37 @@ describe("behaviour", () => {
         await type(page, 1, "9");
         await press(page, 0);
         assert.equal((await fieldValues(page))[0], "2.5");
-        await current.session.send("Emulation.setUserAgentOverride",
-                                   {userAgent: await chromium.browser.userAgent(),
-                                    acceptLanguage: "bg-BG,bg"});
+        if (current.session)
+            await current.session.send("Emulation.setUserAgentOverride",
+                                       {userAgent: await chromium.browser.userAgent(),
+                                        acceptLanguage: "bg-BG,bg"});
+        else
+            await page.evaluate(setLanguages, ["bg-BG", "bg"]);
         await press(page, 0);
         assert.equal((await fieldValues(page))[0], "2,5");
     });
+
+    // A kiosk whose system locale is C gives the browser the language "C"; what is not a
+    // language tag is passed over, and with none left the point is the separator.
+    const tagLists = [
+        {tags: ["C"], written: "2.5"},
+        {tags: ["C", "", "bg-BG"], written: "2,5"},
+        {tags: ["", "en_US", "de"], written: "2,5"},
+        {tags: [], written: "2.5"},
+    ];
+    for (const c of tagLists) {
+        test(`languages that are no language tags are passed over: ${JSON.stringify(c.tags)}`,
+             async () => {
+                 const page = await start();
+                 await page.evaluate(setLanguages, c.tags);
+                 await type(page, 0, "2.5");
+                 await type(page, 1, "9");
+                 await press(page, 0);
+                 assert.equal(await page.$eval("#failure", (d) => d.open), false);
+                 assert.deepEqual(await fieldValues(page), [c.written, "9", "2"]);
+                 assert.deepEqual(await lines(page), [" 3 =  2* 1 +  1", " 8 =  3* 2 +  2"]);
+             });
+    }
 
     for (const end of ["9e99", "4e4", "-4e4"]) {
         test(`end ${end} shows the overflow dialog and changes nothing`, async () => {
@@ -149,7 +179,8 @@ describe("behaviour", () => {
             assert.ok(dialog.open && dialog.modal);
             assert.ok(dialog.text.includes(layout.caption));
             assert.ok(dialog.text.includes(layout.overflowMessage));
-            assert.equal(dialog.focus, "OK");
+            // Qt's message names its button so too.
+            assert.equal(dialog.focus, layout.messageButton);
             assert.deepEqual(await fieldValues(page), before);
             assert.deepEqual(await lines(page), from100To200);
 
@@ -250,11 +281,21 @@ describe("behaviour", () => {
 
 describe("input", () => {
     // The window's cases paste at a caret; a selection is replaced by what fits in its place.
+    // A character beyond the first 65,536 takes two of a field's four places: typed, it goes in
+    // whole or not at all.
+    test("a typed emoji goes in whole or not at all", async () => {
+        const page = await start();
+        for (const c of [{typed: "12😀", kept: "12😀"}, {typed: "123😀", kept: "123"},
+                         {typed: "😀😀x", kept: "😀😀"}]) {
+            await type(page, 0, c.typed);
+            assert.equal((await fieldValues(page))[0], c.kept, c.typed);
+        }
+    });
+
     test("a paste over a selection keeps what fits in its place", async () => {
         const page = await start();
-        await current.context.overridePermissions(server.url, ["clipboard-read",
-                                                                "clipboard-sanitized-write"]);
-        await page.evaluate(() => navigator.clipboard.writeText("abcdef"));
+        await allowClipboard(current, server.url);
+        await writeClipboard(page, "abcdef");
         await type(page, 0, "1234");
         await page.$eval("#Text2_0", (field) => field.setSelectionRange(1, 3));
         await page.keyboard.down("Control");
@@ -265,18 +306,15 @@ describe("input", () => {
 
     test("what fits of a paste goes in as an edit that undo takes back", async () => {
         const page = await start();
-        await current.context.overridePermissions(server.url, ["clipboard-read",
-                                                                "clipboard-sanitized-write"]);
-        await page.evaluate(() => navigator.clipboard.writeText("3456"));
+        await allowClipboard(current, server.url);
+        await writeClipboard(page, "3456");
+        // Right after typing: the paste is an edit of its own, not part of the typing.
         await type(page, 0, "12");
-        // Moving the caret ends the typing, which undo would otherwise take back with the paste.
-        await page.keyboard.press("ArrowLeft");
-        await page.keyboard.press("ArrowRight");
         await page.keyboard.down("Control");
         await page.keyboard.press("KeyV");
-        assert.equal((await fieldValues(page))[0], "1234");
-        await page.keyboard.press("KeyZ");
         await page.keyboard.up("Control");
+        assert.equal((await fieldValues(page))[0], "1234");
+        await undo(page);
         assert.equal((await fieldValues(page))[0], "12");
     });
 
@@ -312,7 +350,7 @@ describe("input", () => {
 
     test("the statement refuses typing but can be selected and copied", async () => {
         const page = await start();
-        await current.context.overridePermissions(server.url, ["clipboard-read"]);
+        await allowClipboard(current, server.url);
         const statement = await page.$eval("#Text1_0", (s) => s.value);
         assert.equal(statement, control("Text1_0").lines.join("\n"));
         assert.ok(statement.includes("Вход: 100; 200  Изход:120,143,168,195"));
@@ -325,7 +363,7 @@ describe("input", () => {
         await page.keyboard.press("KeyA");
         await page.keyboard.press("KeyC");
         await page.keyboard.up("Control");
-        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), statement);
+        assert.equal(await readClipboard(page), statement);
     });
 
     test("the list is a single-selection list box moved by keys and by the mouse", async () => {
@@ -370,14 +408,15 @@ describe("input", () => {
         await page.keyboard.press("Space");
         assert.deepEqual(await shown(), []);
         assert.deepEqual(await selected(), []);
-        assert.equal(await active(), undefined);
+        // Nothing is active: WebDriver gives undefined as null.
+        assert.equal((await active()) ?? null, null);
     });
 });
 
 describe("copying and printing", () => {
     const untouched = "77";
     const menuTexts = ["Копирай", "Копирай всички"];
-    const clipboard = (page) => page.evaluate(() => navigator.clipboard.readText());
+    const clipboard = (page) => readClipboard(page);
     // Reading is granted, writing is not: what the page copies needs no permission. The text
     // the clipboard held before is copied from the total field, as a user does.
     async function setClipboard(page, text) {
@@ -392,7 +431,7 @@ describe("copying and printing", () => {
     // The range worked out, and the list's line `line` selected by the arrow keys.
     async function startWithLines(startText, end, line) {
         const page = await start();
-        await current.context.overridePermissions(server.url, ["clipboard-read"]);
+        await allowClipboard(current, server.url);
         await type(page, 0, startText);
         await type(page, 1, end);
         await press(page, 0);
@@ -496,7 +535,7 @@ describe("copying and printing", () => {
 
     test("the list's menu offers only what there is to copy, and Escape closes it", async () => {
         const page = await start();
-        await current.context.overridePermissions(server.url, ["clipboard-read"]);
+        await allowClipboard(current, server.url);
         await setClipboard(page, untouched);
         await page.focus("#List1_0");
         await page.keyboard.press("ContextMenu");
@@ -534,7 +573,14 @@ describe("copying and printing", () => {
         const dir = mkdtempSync(path.join(tmpdir(), "torvane-print-"));
         try {
             const pdf = path.join(dir, "window.pdf");
-            writeFileSync(pdf, await page.pdf({format: "A4"}));
+            // WebKitWebDriver has no print command: WebKitGTK's own print operation prints the
+            // same page, pressed the same way, in a view of its own.
+            if (engine === "webkit")
+                execFileSync("/usr/bin/python3", [path.join(source, "tests/web/webkit_print.py"),
+                                                  server.url, "1", "5000", pdf],
+                             {env: {...process.env, DISPLAY: page.x.display}, stdio: "inherit"});
+            else
+                writeFileSync(pdf, await page.pdf({format: "A4"}));
             const words = (text) => text.replace(/\s+/g, " ").trim();
             const printed = words(execFileSync("pdftotext", ["-enc", "UTF-8", pdf, "-"],
                                                {encoding: "utf8"}));
@@ -552,6 +598,20 @@ describe("copying and printing", () => {
                 const at = printed.indexOf(text, from);
                 assert.ok(at >= 0, `printed, after what comes before it: ${text}`);
                 from = at + text.length;
+            }
+            // No line is cut by a page break: a cut line leaves its text on both pages, clipped.
+            const pages = Number(execFileSync("pdfinfo", [pdf], {encoding: "utf8"})
+                .match(/^Pages:\s+(\d+)/m)[1]);
+            assert.ok(pages >= 2, `${pages} pages`);
+            const pageTexts = [];
+            for (let number = 1; number <= pages; ++number)
+                pageTexts.push(words(execFileSync("pdftotext", ["-enc", "UTF-8", "-f", `${number}`,
+                                                                "-l", `${number}`, pdf, "-"],
+                                                  {encoding: "utf8"})));
+            for (const line of shown) {
+                const alone = new RegExp(`(^| )${words(line).replace(/[*+]/g, "\\$&")}( |$)`);
+                assert.equal(pageTexts.filter((text) => alone.test(text)).length, 1,
+                             `on one page only: ${line}`);
             }
         } finally {
             rmSync(dir, {recursive: true, force: true});
@@ -602,13 +662,17 @@ describe("layout", () => {
                 assert.equal(styles[c.id].background, rgb(c.background), c.id);
                 assert.equal(styles[c.id].colour, "rgb(0, 0, 0)", c.id);
             }
-            assert.equal(styles[c.id].family,
-                         `"${layout.font}", "Liberation Serif", Tinos, serif`, c.id);
+            // Engines differ only in which names they quote.
+            assert.equal(styles[c.id].family.replaceAll('"', ""),
+                         `${layout.font}, Liberation Serif, Tinos, serif`, c.id);
             assert.equal(styles[c.id].size, "16px", c.id);
             assert.equal(styles[c.id].weight, "400", c.id);
         }
 
         // What draws the text is a metric-compatible face installed here, never a web font.
+        assert.equal(await page.evaluate(() => document.fonts.size), 0);
+        if (!current.session)
+            return;
         await current.session.send("DOM.enable");
         await current.session.send("CSS.enable");
         const {root} = await current.session.send("DOM.getDocument");
@@ -826,7 +890,8 @@ describe("accessibility", () => {
 describe("site", () => {
     test("the page comes with its policy and keeps nothing of what is typed", async () => {
         const page = await start();
-        assert.equal(current.response.headers()["content-security-policy"], policy);
+        if (!leftOut("response headers"))
+            assert.equal(current.response.headers()["content-security-policy"], policy);
         assert.equal(await page.$eval("meta[http-equiv=Content-Security-Policy]",
                                       (m) => m.content), policy);
         const html = readFileSync(path.join(siteDir, "index.html"), "utf8");

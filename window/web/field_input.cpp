@@ -107,9 +107,14 @@ void OnBeforeInput(val event)
     if (insertion.kept == inserted.prefix && inserted.whole)
         return;
     event.call<void>("preventDefault");
-    if (!insertion.kept.empty())
+    if (!insertion.kept.empty()) {
+        // Chromium would fold this insertion into the typing before it, and one undo would take
+        // both back: setting the selection ends that typing.
+        field.call<void>("setSelectionRange", field["selectionStart"], field["selectionEnd"],
+                         field["selectionDirection"]);
         val::global("document")
             .call<bool>("execCommand", std::string("insertText"), false, insertion.kept);
+    }
     if (insertion.refused)
         TellRefusal(field);
 }

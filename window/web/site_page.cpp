@@ -66,6 +66,8 @@ int main(int argc, char **argv)
         return 1;
     }
     ReplaceAll(page, "@START_FAILURE_MESSAGE@", Html(rules::PageStartFailedMessage));
+    ReplaceAll(page, "@FROM_DISK_MESSAGE@", Html(rules::PageOpenedFromDiskMessage));
+    ReplaceAll(page, "@LOADING_MESSAGE@", Html(rules::PageLoadingMessage));
     ReplaceAll(page, "@NO_SCRIPT_MESSAGE@", Html(rules::PageNeedsScriptMessage));
     ReplaceAll(page, "@WINDOW_COLOUR@", HexColour(layout::MainWindow.background));
     ReplaceAll(page, "@TORVANE_CONTENT_SECURITY_POLICY@", Html(TORVANE_CONTENT_SECURITY_POLICY));

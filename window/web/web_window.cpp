@@ -46,6 +46,21 @@ void Listen(const val &target, const char *type, void *window)
     ListenToPage(target.as_handle(), type, &TakeEvent<Handle>, window);
 }
 
+// The browser's languages that name a language: a kiosk whose system locale is C hands the page
+// "C", and an empty or broken tag would make Intl throw on the whole list.
+EM_JS(emscripten::EM_VAL, WellFormedLanguages, (emscripten::EM_VAL languages), {
+    const wellFormed = [];
+    for (const tag of Emval.toValue(languages) || []) {
+        try {
+            Intl.getCanonicalLocales(tag);
+            wellFormed.push(tag);
+        } catch (error) {
+            // not a language tag
+        }
+    }
+    return Emval.toHandle(wellFormed);
+});
+
 constexpr int TwipsPerPixel = rules::TwipsPerStandardPixel;
 constexpr std::string_view FontFallbacks = "\"Liberation Serif\", \"Tinos\", serif";
 
@@ -283,7 +298,7 @@ void WebWindow::createFailureDialog()
     val form = Create("form");
     form.set("method", std::string("dialog"));
     val ok = Create("button");
-    ok.set("textContent", std::string("OK"));
+    ok.set("textContent", std::string(rules::MessageButtonText));
     // Firefox's Orca enters the dialog at its caption and says no more of the dialog when the
     // button takes the focus: the button tells the message too.
     SetAttribute(ok, "aria-describedby", "failure-message");
@@ -467,7 +482,9 @@ void WebWindow::openListMenu(const val &event)
     const val origin = window_.call<val>("getBoundingClientRect");
     double left = 0;
     double top = 0;
-    if (event["button"].as<int>() == 2) {
+    // WebKit gives a menu of the keyboard the right button too: what opened it is the list's
+    // last press, of a mouse button or of a key.
+    if (openedByPointer_ && event["button"].as<int>() == 2) {
         left = event["clientX"].as<double>();
         top = event["clientY"].as<double>();
     } else if (selectedLine_ >= 0) {
@@ -701,9 +718,18 @@ bool WebWindow::pressOnEnter(const std::string &key)
 
 EM_BOOL WebWindow::OnListKeyDown(int, const EmscriptenKeyboardEvent *event, void *window)
 {
+    auto *self = static_cast<WebWindow *>(window);
+    self->openedByPointer_ = false;
+    // With nothing to copy, the copy keys do nothing: WebKit's own copy of an empty selection
+    // would empty the clipboard.
+    // Ctrl+C by the key's place, which a Bulgarian layout gives the letter «с».
+    const std::string_view code = event->code;
+    if (event->ctrlKey && !event->altKey && !event->metaKey &&
+        (code == "KeyC" || code == "Insert" || std::string_view(event->key) == "Insert") &&
+        !self->copyCommand())
+        return EM_TRUE;
     if (WithModifier(*event))
         return EM_FALSE;
-    auto *self = static_cast<WebWindow *>(window);
     return self->moveSelection(event->key) || self->pressOnEnter(event->key) ? EM_TRUE : EM_FALSE;
 }
 
@@ -718,6 +744,7 @@ EM_BOOL WebWindow::OnFieldKeyDown(int, const EmscriptenKeyboardEvent *event, voi
 EM_BOOL WebWindow::OnListMouseDown(int, const EmscriptenMouseEvent *event, void *window)
 {
     auto *self = static_cast<WebWindow *>(window);
+    self->openedByPointer_ = true;
     val pointed = self->document_.call<val>("elementFromPoint", event->clientX, event->clientY);
     if (!pointed.isNull() && pointed["parentNode"] == self->list1_)
         self->selectLine(val::global("Array")["prototype"]["indexOf"].call<int>(
@@ -786,7 +813,11 @@ std::string WebWindow::askedSeparator() const
         return separator_;
     separatorLanguages_ = languages;
     separator_ = ".";
-    const val format = val::global("Intl")["NumberFormat"].new_(languages);
+    // With no language left, the browser's own default would decide: the point stays.
+    const val wellFormed = val::take_ownership(WellFormedLanguages(languages.as_handle()));
+    if (wellFormed["length"].as<int>() == 0)
+        return separator_;
+    const val format = val::global("Intl")["NumberFormat"].new_(wellFormed);
     const val parts = format.call<val>("formatToParts", 1.5);
     const int count = parts["length"].as<int>();
     for (int i = 0; i < count; ++i)

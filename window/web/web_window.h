@@ -89,5 +89,6 @@ private:
     int lineCount_ = 0;
     int selectedLine_ = -1;
     std::optional<copying::Command> menuCommand_; // while a menu item copies
+    bool openedByPointer_ = false;                // the list's last press was a mouse button's
     Torvane form_{*this};
 };

@@ -1,19 +1,43 @@
-// Watches the module start. One that is missing, refused by the browser or damaged is fetched
-// afresh once, past the HTTP cache; when that does not help either, the page says so in words
-// instead of staying empty. Once the module has started, the site is kept for use without a
-// network (sw.js).
+// Watches the module start, which ends in the window or in words, never in an empty page. A
+// module that is missing, refused by the browser, cut off on its way or damaged is fetched afresh
+// once, past the HTTP cache; when that does not help either, the page says so. A server that
+// never answers gets the same words after a while; should the module come after all, its window
+// takes their place. Once the module has started, the site is kept for use without a network
+// (sw.js).
 "use strict";
+
 
 let started = false;
 let failed = false;
+
+// The page's words may be asked for before the page below this script is read.
+function show(id) {
+    if (document.readyState === "loading") {
+        document.addEventListener("DOMContentLoaded", () => show(id));
+        return;
+    }
+    document.getElementById("loading")?.remove();
+    document.getElementById(id).hidden = false;
+}
+
+// The page with everything in it (Torvane.html) needs neither a server nor a service worker.
+const whole = "whole" in document.documentElement.dataset;
+// Opened as a file, the site's page has no web address the module can be fetched from in most
+// browsers; where one does allow it, the module simply starts.
+const fromDisk = location.protocol === "file:" && !whole;
 
 function failedToStart() {
     if (started || failed)
         return;
     failed = true;
+    // A page of a file is never fetched afresh: the same file would fail the same way.
+    if (fromDisk || whole) {
+        show(fromDisk ? "from-disk" : "start-failure");
+        return;
+    }
     // The mark lives in this page's history entry, which a reload keeps.
     if (history.state?.torvaneFetchedAfresh) {
-        document.getElementById("start-failure").hidden = false;
+        show("start-failure");
         return;
     }
     history.replaceState({torvaneFetchedAfresh: true}, "");
@@ -21,6 +45,18 @@ function failedToStart() {
         (url) => fetch(url, {cache: "reload"}).catch(() => undefined));
     Promise.all(afresh).then(() => location.reload());
 }
+
+// Long enough for a slow school link to bring the module, short enough for a user to wait. A
+// disk answers at once; a browser that refuses the module to a file page may say nothing of it
+// to the page, whose scripts count as another origin's.
+const answerTimeout = fromDisk ? 3000 : 20000;
+
+const timeout = setTimeout(() => {
+    if (started || failed)
+        return;
+    failed = true;
+    show(fromDisk ? "from-disk" : "start-failure");
+}, answerTimeout);
 
 // A worker of a new build waits until a page that started whole lets it take over, so that no
 // page ever runs with the module of another build.
@@ -36,8 +72,9 @@ function letTakeOver(registration, worker) {
 }
 
 async function keepForOffline() {
-    // Browsers offer service workers only on secure origins (https, or this machine's own).
-    if (!("serviceWorker" in navigator))
+    // Browsers offer service workers only on secure origins (https, or this machine's own),
+    // and a page that is a file needs none.
+    if (whole || fromDisk || !("serviceWorker" in navigator))
         return;
     const registration = await navigator.serviceWorker.register("sw.js");
     registration.addEventListener("updatefound", () =>
@@ -54,6 +91,10 @@ var Module = {
     onAbort: failedToStart,
     postRun: [() => {
         started = true;
+        clearTimeout(timeout);
+        document.getElementById("loading")?.remove();
+        // The words of a server that was given up on give way to the window that came after all.
+        document.getElementById("start-failure").hidden = true;
         if (history.state?.torvaneFetchedAfresh)
             history.replaceState(null, "");
         keepForOffline().catch(() => undefined);
@@ -61,8 +102,13 @@ var Module = {
 };
 
 // A script that fails to load or to run before the start; a failed resource's error does not
-// bubble, so it is caught on its way down.
+// bubble, so it is caught on its way down. This script runs before the page goes on, since a
+// browser may report a deferred script's failed load before the deferred scripts ahead of it
+// have run.
 window.addEventListener("error", (event) => {
     if (event instanceof ErrorEvent || event.target instanceof HTMLScriptElement)
         failedToStart();
 }, true);
+// The module's loader fetches with promises: a connection closed on the way rejects one that
+// nothing handles.
+window.addEventListener("unhandledrejection", failedToStart);

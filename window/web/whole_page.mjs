@@ -1,0 +1,44 @@
+// Writes Torvane.html, the page with everything in it, from the site's own page: its style sheet,
+// start script and module (built with the wasm inside the script) inline, the icon as a data
+// address, and a policy that allows exactly that inline code by its SHA-256.
+//   node whole_page.mjs PAGE STYLE START MODULE ICON OUTPUT
+import {createHash} from "node:crypto";
+import {readFileSync, writeFileSync} from "node:fs";
+
+const [pagePath, stylePath, startPath, modulePath, iconPath, outputPath] = process.argv.slice(2);
+if (!outputPath) {
+    console.error("usage: whole_page.mjs PAGE STYLE START MODULE ICON OUTPUT");
+    process.exit(2);
+}
+const read = (file) => readFileSync(file, "utf8");
+const style = read(stylePath);
+const scripts = [read(startPath), read(modulePath)];
+for (const code of scripts)
+    if (/<\/script/i.test(code) || /<!--/.test(code))
+        throw new Error("a script holds text that would end its element early");
+if (/<\/style/i.test(style))
+    throw new Error("the style sheet holds text that would end its element early");
+
+const digest = (text) => `'sha256-${createHash("sha256").update(text, "utf8").digest("base64")}'`;
+// The glue fetches the module from its data address first, then decodes it itself.
+const policy = ["default-src 'none'",
+                `script-src ${scripts.map(digest).join(" ")} 'wasm-unsafe-eval'`,
+                `style-src ${digest(style)}`, "img-src data:", "connect-src data:"].join("; ");
+const icon = `data:image/png;base64,${readFileSync(iconPath).toString("base64")}`;
+
+let page = read(pagePath);
+// Each part of the page must be found once, as the site's page writes it.
+function replace(pattern, replacement) {
+    if (!pattern.test(page))
+        throw new Error(`the page has nothing that matches ${pattern}`);
+    page = page.replace(pattern, () => replacement);
+}
+replace(/<html lang="bg">/, '<html lang="bg" data-whole>');
+replace(/<meta http-equiv="Content-Security-Policy" content="[^"]*">/,
+        `<meta http-equiv="Content-Security-Policy" content="${policy}">`);
+replace(/<link rel="stylesheet" href="style.css">/, `<style>${style}</style>`);
+replace(/<link rel="icon" href="icons\/torvane-32.png"/, `<link rel="icon" href="${icon}"`);
+replace(/<link rel="manifest"[^>]*>\n/, "");
+replace(/<script src="start.js"><\/script>\n<script src="torvane.js" defer><\/script>\n/, "");
+replace(/<\/body>/, `${scripts.map((code) => `<script>${code}</script>\n`).join("")}</body>`);
+writeFileSync(outputPath, page);
