@@ -374,7 +374,8 @@ describe("input", () => {
         const selected = () => page.$$eval("#List1_0 [aria-selected=true]",
                                            (options) => options.map((o) => o.textContent));
         const active = () => page.$eval("#List1_0", (l) =>
-            document.getElementById(l.getAttribute("aria-activedescendant"))?.textContent);
+            // null where none: WebDriver's JSON, which WebKit's driver answers in, has no undefined.
+            document.getElementById(l.getAttribute("aria-activedescendant"))?.textContent ?? null);
         const shown = () => page.$$eval("#List1_0 > .selected",
                                         (options) => options.map((o) => o.textContent));
         // After a press the first line is the current one, which the list reads when entered.
@@ -382,7 +383,7 @@ describe("input", () => {
         // focused field.
         assert.deepEqual(await shown(), [from100To200[0]]);
         assert.deepEqual(await selected(), []);
-        assert.equal(await active(), undefined);
+        assert.equal(await active(), null);
         await page.focus("#List1_0");
         assert.deepEqual(await selected(), [from100To200[0]]);
         assert.equal(await active(), from100To200[0]);
@@ -401,7 +402,7 @@ describe("input", () => {
         await page.focus("#Command1_1");
         assert.deepEqual(await shown(), [from100To200[1]]);
         assert.deepEqual(await selected(), []);
-        assert.equal(await active(), undefined);
+        assert.equal(await active(), null);
         await page.focus("#List1_0");
         assert.deepEqual(await selected(), [from100To200[1]]);
         await page.focus("#Command1_1");
