@@ -21,8 +21,17 @@ x86_pid=$!
 x86_started=$SECONDS
 
 build_windows
-ctest --preset windows-x64 --test-dir "$windows_build"
-ctest --preset windows-x64-dpi --test-dir "$windows_build"
+# The sizes at 144 and 192 DPI beside the rest: each session has a display of its own.
+dpi_log=build-logs/windows-dpi.log
+ctest --preset windows-x64-dpi --test-dir "$windows_build" >"$dpi_log" 2>&1 &
+dpi_pid=$!
+status=0
+ctest --preset windows-x64 --test-dir "$windows_build" || status=$?
+dpi_status=0
+wait "$dpi_pid" || dpi_status=$?
+echo "== The tests of sizes at 144 and 192 DPI (exit $dpi_status):"
+cat "$dpi_log"
+[ "$status" -eq 0 ] && [ "$dpi_status" -eq 0 ] || exit 1
 
 x86_status=0
 wait "$x86_pid" || x86_status=$?
