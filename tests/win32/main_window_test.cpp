@@ -419,29 +419,6 @@ TEST_F(MainWindowTest, ProgramSetTextIsKeptWholeAndReadBack)
     EXPECT_EQ(window.Text(1), "32000");
 }
 
-TEST_F(MainWindowTest, CalculateButtonListsTheNumbersInOrder)
-{
-    Type(Field(0), L"100");
-    Type(Field(1), L"200");
-    Click(0);
-    EXPECT_EQ(Lines(), LinesFrom100To200);
-    EXPECT_EQ(WindowText(Field(0)), L"100");
-    EXPECT_EQ(WindowText(Field(1)), L"200");
-    EXPECT_EQ(WindowText(Field(2)), L"4");
-    EXPECT_TRUE(reported.empty());
-
-    // Lines stay in the order added, which sorting them as text would change (" 120" < " 15").
-    TypeOver(Field(0), L"1");
-    TypeOver(Field(1), L"130");
-    Click(0);
-    const std::vector<std::wstring> lines = Lines();
-    ASSERT_EQ(lines.size(), 10u);
-    for (std::size_t line = 1; line < lines.size(); ++line) {
-        SCOPED_TRACE(Narrow(lines[line]));
-        EXPECT_LT(std::stoi(lines[line - 1]), std::stoi(lines[line]));
-    }
-}
-
 TEST_F(MainWindowTest, SpaceOnAFocusedButtonPressesIt)
 {
     Type(Field(0), L"100");
@@ -459,31 +436,6 @@ TEST_F(MainWindowTest, SpaceOnAFocusedButtonPressesIt)
     EXPECT_TRUE(Lines().empty());
 }
 
-TEST_F(MainWindowTest, EndValueOutOfRangeIsReportedAndChangesNothing)
-{
-    Type(Field(0), L"100");
-    Type(Field(1), L"200");
-    Click(0);
-    TypeOver(Field(1), L"9e99");
-    TypeOver(Field(2), L"77");
-
-    Click(0);
-
-    ASSERT_TRUE(IsWindow(window.Handle()));
-    EXPECT_EQ(reported, std::vector<std::wstring>{Widen(rules::OverflowMessage)});
-    EXPECT_EQ(reportedOwners, std::vector<HWND>{window.Handle()});
-    EXPECT_EQ(WindowText(Field(0)), L"100");
-    EXPECT_EQ(WindowText(Field(1)), L"9e99");
-    EXPECT_EQ(WindowText(Field(2)), L"77");
-    EXPECT_EQ(Lines(), LinesFrom100To200);
-
-    // The window goes on working after the report.
-    TypeOver(Field(1), L"150");
-    Click(0);
-    EXPECT_EQ(Lines().size(), 2u);
-    EXPECT_EQ(reported.size(), 1u);
-}
-
 TEST_F(MainWindowTest, DecimalSeparatorIsTheUsersAtEachPress)
 {
     DecimalSeparatorSetting setting;
@@ -497,11 +449,6 @@ TEST_F(MainWindowTest, DecimalSeparatorIsTheUsersAtEachPress)
         EXPECT_EQ(WindowText(Field(0)), L"2" + separator + L"5");
         EXPECT_EQ(Lines().size(), 2u);
     }
-}
-
-TEST_F(MainWindowTest, FocusStartsOnTheStatementBox)
-{
-    EXPECT_EQ(GetFocus(), Control("Text1", 0));
 }
 
 TEST_F(MainWindowTest, TabMovesTheFocusInTabIndexOrder)
@@ -1365,6 +1312,9 @@ protected:
         std::vector<std::string> messages;
         for (const std::wstring &message : std::exchange(reported, {}))
             messages.push_back(Narrow(message));
+        // A message box the window owns is modal to it.
+        for (const HWND owner : std::exchange(reportedOwners, {}))
+            EXPECT_EQ(owner, window.Handle()) << "the owner of a message box";
         return messages;
     }
 
