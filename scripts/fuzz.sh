@@ -20,19 +20,27 @@ use_llvm_symbolizer
 declare -A max_len=([read_number_fuzz]=4096 [form_fuzz]=8192)
 declare -A dictionary=([read_number_fuzz]=read_number.dict [form_fuzz]=form.dict)
 
-failed=()
-summary=()
+# The targets run side by side, each on a core of its own.
+declare -A pid=()
 for target in read_number_fuzz form_fuzz; do
     corpus="$build/corpus/$target"
     findings="$build/findings/$target"
-    log="$build/$target.log"
     mkdir -p "$corpus" "$findings"
     cp tests/fuzz/corpus/"$target"/* "$corpus"/
     echo "== $target: $seconds s"
-    status=0
     "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -max_len="${max_len[$target]}" -dict="tests/fuzz/${dictionary[$target]}" \
-        -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" >"$log" 2>&1 || status=$?
+        -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" >"$build/$target.log" 2>&1 &
+    pid[$target]=$!
+done
+
+failed=()
+summary=()
+for target in read_number_fuzz form_fuzz; do
+    findings="$build/findings/$target"
+    log="$build/$target.log"
+    status=0
+    wait "${pid[$target]}" || status=$?
     done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true)
     if [ "$status" -ne 0 ] || [ -z "$done_line" ]; then
         grep -v -E '^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse|INITED)' "$log" | tail -n 80
@@ -40,7 +48,7 @@ for target in read_number_fuzz form_fuzz; do
         failed+=("$target")
         summary+=("$target: FAILED")
     else
-        echo "$done_line"
+        echo "== $target: $done_line"
         grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log" || true
         summary+=("$target: ${done_line#\#}")
     fi
