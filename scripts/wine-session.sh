@@ -84,6 +84,20 @@ cached_wine_prefix() {
     cached_prefix=$prefix
 }
 
+# copy_wine_prefix FROM TO: a prefix at TO like the one at FROM. Wine's own programs and
+# libraries in the system folders, nine tenths of it, are hard links to the same files, which
+# Wine only reads (a new Wine version has prefixes of its own); every other file is copied.
+copy_wine_prefix() {
+    local from=$1 to=$2 file
+    cp -al "$from" "$to"
+    find "$to" -type f -links +1 ! -path "$to/drive_c/windows/system32/*" \
+        ! -path "$to/drive_c/windows/syswow64/*" -print0 |
+        while IFS= read -r -d '' file; do
+            cp -p "$file" "$file.copy"
+            mv "$file.copy" "$file"
+        done
+}
+
 # new_wine_prefix ARCH DPI: sets new_prefix to a fresh copy of the cached prefix of ARCH and DPI,
 # in a temporary folder, with its server and Wine's own background processes started, so that
 # they do not hold on to the output of the first program that runs. Needs a display.
@@ -93,8 +107,8 @@ new_wine_prefix() {
     cached_wine_prefix "$1" "$2"
     folder=$(mktemp -d "${TMPDIR:-/tmp}/torvane-wine.XXXXXX")
     wine_folders+=("$folder")
-    cp -a "$cached_prefix" "$folder/prefix"
     new_prefix=$folder/prefix
+    copy_wine_prefix "$cached_prefix" "$new_prefix"
     WINEPREFIX=$new_prefix wineserver -p
     WINEPREFIX=$new_prefix wine cmd /c exit >/dev/null 2>&1 </dev/null
 }

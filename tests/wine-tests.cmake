@@ -8,9 +8,9 @@ else()
     set(wine_arch win32)
 endif()
 # The window tests mostly wait, for Wine and the X server, rather than compute: at 96 DPI they
-# run in three sessions side by side, each test in whichever is free (ctest's resources; the
+# run in two sessions side by side, each test in whichever is free (ctest's resources; the
 # Windows test presets name the file that lists them and run that many tests at once).
-set(wine_sessions_at_96dpi 1 2 3)
+set(wine_sessions_at_96dpi 1 2)
 set(wine_resources "")
 foreach(dpi 96 144 192)
     set(labels windows)
