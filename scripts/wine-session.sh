@@ -72,7 +72,7 @@ cached_wine_prefix() {
             WINEPREFIX=$prefix.new wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
                 >/dev/null
         else
-            cp -a "$cached_prefix" "$prefix.new"
+            copy_wine_prefix "$cached_prefix" "$prefix.new"
             WINEPREFIX=$prefix.new wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
                 /t REG_DWORD /d "$dpi" /f >/dev/null
         fi
