@@ -25,7 +25,7 @@ source scripts/xvfb.sh
 # cache outside the tree (TORVANE_CACHE, by default ~/.cache/torvane), and each run works in a
 # copy of its own in a temporary folder, which stop_wine_session removes: two runs side by side
 # never share a live prefix, and a run leaves none behind.
-wine_cache=${TORVANE_CACHE:-$HOME/.cache/torvane}
+wine_cache=${TORVANE_CACHE:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache/torvane}
 
 # The temporary folders of the prefixes this script started, stopped and removed with it.
 wine_folders=()
