@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Starts and stops the display that ctest's x11 and wayland tests run on, as the setup and
-# cleanup of a ctest fixture, so that `ctest --preset x11` or `--preset wayland` runs alone:
+# Starts and stops the display that ctest's x11, wayland and windows tests run on, as the setup
+# and cleanup of a ctest fixture, so that `ctest --preset x11`, `--preset wayland` or a Windows
+# preset runs alone:
 #   scripts/display-fixture.sh start x11|wayland DIR   an Xvfb, or a headless weston, left running
-#   scripts/display-fixture.sh stop DIR                ends it and removes DIR
+#   scripts/display-fixture.sh start windows DIR ARCH DPI   an Xvfb and a Wine session on it,
+#                                          in a new prefix of ARCH (win64, win32) at DPI
+#   scripts/display-fixture.sh stop DIR                ends it and removes DIR (and the prefix)
 # start writes DIR/environment, the variables a test sources to reach the display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,10 +49,35 @@ start_wayland() {
     fail "weston did not open its socket: $(cat "$dir/server.log")"
 }
 
+# The prefix is a copy of the machine's cached one (scripts/wine-session.sh), in a temporary
+# folder outside the tree; its server runs until the fixture stops.
+start_windows() {
+    start_x11
+    . scripts/wine-session.sh
+    DISPLAY=:$(head -n 1 "$dir/display")
+    export DISPLAY
+    new_wine_prefix "$arch" "$dpi" </dev/null >"$dir/wine.log" 2>&1 ||
+        fail "no Wine prefix: $(cat "$dir/wine.log")"
+    printf '%s\n' "${wine_folders[@]}" >"$dir/wine-folder"
+    printf '%s\n' "WINEPREFIX=$new_prefix" "WINEARCH=$WINEARCH" "WINEDEBUG=$WINEDEBUG" \
+        "WINEDLLOVERRIDES=$WINEDLLOVERRIDES" >>"$dir/environment"
+}
+
+stop_windows() {
+    local folder
+    [ -s "$dir/wine-folder" ] || return 0
+    folder=$(cat "$dir/wine-folder")
+    WINEPREFIX=$folder/prefix wineserver -k 2>/dev/null || true
+    WINEPREFIX=$folder/prefix wineserver -w 2>/dev/null || true
+    rm -rf "$folder"
+}
+
 case "${1:-}" in
 start)
-    [ $# -eq 3 ] || fail "usage: $0 start x11|wayland DIR"
+    [ $# -eq 3 ] || { [ $# -eq 5 ] && [ "$2" = windows ]; } ||
+        fail "usage: $0 start x11|wayland DIR, or $0 start windows DIR ARCH DPI"
     dir=$3
+    arch=${4:-} dpi=${5:-}
     rm -rf "$dir"
     mkdir -p "$dir"
     "start_$2"
@@ -57,6 +85,7 @@ start)
 stop)
     [ $# -eq 2 ] || fail "usage: $0 stop DIR"
     dir=$2
+    stop_windows
     if [ -s "$dir/pid" ]; then
         # Not this script's child: asked to end, then killed after 5 s.
         pid=$(cat "$dir/pid")
@@ -69,5 +98,5 @@ stop)
     fi
     rm -rf "$dir"
     ;;
-*) fail "usage: $0 start x11|wayland DIR, or $0 stop DIR" ;;
+*) fail "usage: $0 start x11|wayland DIR, $0 start windows DIR ARCH DPI, or $0 stop DIR" ;;
 esac

@@ -30,35 +30,42 @@ executions() {
     sed -n 's/^stat::number_of_executed_units: *//p' "$1" | tail -n 1
 }
 
-failed=()
-summary=()
+# Every target runs side by side with the others, each on its workers.
+declare -A pids=()
 for target in "${targets[@]}"; do
     corpus="$build/corpus/$target"
     findings="$build/findings/$target"
     mkdir -p "$corpus" "$findings"
     cp tests/fuzz/corpus/"$target"/* "$corpus"/
     echo "== $target: $seconds s on $workers worker(s)"
-    pids=()
     for ((worker = 0; worker < workers; ++worker)); do
         "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
             -max_len="${max_len[$target]}" -dict="tests/fuzz/${dictionary[$target]}" \
             -print_final_stats=1 -artifact_prefix="$findings/" -seed=$((worker + 1)) \
             "$corpus" >"$build/$target.$worker.log" 2>&1 &
-        pids+=($!)
+        pids[$target]="${pids[$target]:-} $!"
     done
+done
+
+failed=()
+summary=()
+for target in "${targets[@]}"; do
+    corpus="$build/corpus/$target"
+    findings="$build/findings/$target"
+    read -r -a target_pids <<<"${pids[$target]}"
     status=0
     total=0
     for ((worker = 0; worker < workers; ++worker)); do
         log="$build/$target.$worker.log"
         worker_status=0
-        wait "${pids[$worker]}" || worker_status=$?
+        wait "${target_pids[$worker]}" || worker_status=$?
         done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true)
         if [ "$worker_status" -ne 0 ] || [ -z "$done_line" ]; then
             grep -v -E '^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse|INITED)' "$log" | tail -n 80
             echo "== $target, worker $worker: FAILED (exit $worker_status); log $log" >&2
             status=1
         else
-            echo "$done_line"
+            echo "== $target, worker $worker: $done_line"
             total=$((total + $(executions "$log")))
         fi
     done

@@ -150,7 +150,6 @@ msiinfo export "$msi" Upgrade | tr -d '\r' | grep -q $'\t1.0.0\t\t513\t\tWIX_UPG
     fail "the package does not replace the same version: $(msiinfo export "$msi" Upgrade)"
 
 start_xvfb
-rm -rf "$windows_build/wine-prefix"
 start_wine >/dev/null
 # No menu entries on the host for the shortcuts the installer creates in the prefix.
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe="

@@ -21,63 +21,109 @@ build_windows() { # further cache settings...
 
 source scripts/xvfb.sh
 
-# Prefixes started besides the main one (start_wine_at_dpi), stopped with it.
-wine_dpi_prefixes=()
+# Wine prefixes are made once per machine, for each Wine version, architecture and DPI, in a
+# cache outside the tree (TORVANE_CACHE, by default ~/.cache/torvane), and each run works in a
+# copy of its own in a temporary folder, which stop_wine_session removes: two runs side by side
+# never share a live prefix, and a run leaves none behind.
+wine_cache=${TORVANE_CACHE:-${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}/.cache/torvane}
+
+# The temporary folders of the prefixes this script started, stopped and removed with it.
+wine_folders=()
 
 stop_wine_session() {
-    local prefix
-    for prefix in "${wine_dpi_prefixes[@]}"; do
-        WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    local folder
+    for folder in "${wine_folders[@]}"; do
+        WINEPREFIX=$folder/prefix wineserver -k 2>/dev/null || true
+        WINEPREFIX=$folder/prefix wineserver -w 2>/dev/null || true
+        rm -rf "$folder"
     done
-    if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
+    wine_folders=()
     stop_xvfb
 }
 
-start_wine() {
-    on_exit stop_wine_session
-    export WINEPREFIX="$PWD/$windows_build/wine-prefix"
-    # A 32-bit Windows for the 32-bit program, unless the script sets wine_arch=win64 to run it
-    # on a 64-bit one.
-    if [ -n "${wine_arch:-}" ]; then
-        export WINEARCH=$wine_arch
-    elif [ "$windows_preset" = windows-x86 ]; then
-        export WINEARCH=win32
-    else
-        export WINEARCH=win64
-    fi
+# wine_environment ARCH: what every Wine program here runs with, in a prefix of ARCH (win64 or
+# win32).
+wine_environment() {
+    export WINEARCH=$1
     export WINEDEBUG=-all
     # No Mono or Gecko: the program needs neither, and their installers would open dialogs.
     export WINEDLLOVERRIDES="mscoree,mshtml="
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        echo "Creating the Wine prefix $WINEPREFIX"
-        wineboot -i
-        # Xvfb runs no window manager, which Wine would wait for at every window it hides.
-        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
-        wineserver -w
-    fi
-    # One server and one set of Wine's own background processes for every program run here,
-    # started now so that they do not hold on to the output of the first program that runs.
-    wineserver -p
-    wine cmd /c exit >/dev/null 2>&1 </dev/null
 }
 
-# A copy of the main prefix whose screen has DPI dots per inch (LogPixels), at
-# $windows_build/wine-prefix-${DPI}dpi, made once and started like the main one. Call after
-# start_wine.
-start_wine_at_dpi() {
-    local dpi=$1
-    local prefix="$PWD/$windows_build/wine-prefix-${dpi}dpi"
-    if [ ! -f "$prefix/system.reg" ]; then
-        # The main prefix's server writes its registry out as it ends.
-        wineserver -k
-        rm -rf "$prefix"
-        cp -a "$WINEPREFIX" "$prefix"
-        WINEPREFIX=$prefix wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
-            /t REG_DWORD /d "$dpi" /f >/dev/null
-        WINEPREFIX=$prefix wineserver -w
-        start_wine
+# cached_wine_prefix ARCH DPI: sets cached_prefix to the cache's prefix of ARCH whose screen has
+# DPI dots per inch (LogPixels), made first where it is not there yet, under a lock, so that runs
+# side by side make it once. It is never run in: only copied. Needs a display.
+cached_wine_prefix() {
+    local arch=$1 dpi=$2 version prefix lock
+    if [ "$dpi" != 96 ]; then
+        cached_wine_prefix "$arch" 96 # the one it is made from
     fi
-    wine_dpi_prefixes+=("$prefix")
-    WINEPREFIX=$prefix wineserver -p
-    WINEPREFIX=$prefix wine cmd /c exit >/dev/null 2>&1 </dev/null
+    version=$(wine --version | tr -cs 'A-Za-z0-9.' '-')
+    prefix=$wine_cache/${version%-}-$arch-${dpi}dpi
+    mkdir -p "$wine_cache"
+    exec {lock}>"$prefix.lock"
+    flock "$lock"
+    if [ ! -f "$prefix/system.reg" ]; then
+        echo "Creating the Wine prefix $prefix" >&2
+        rm -rf "$prefix.new"
+        if [ "$dpi" = 96 ]; then
+            WINEPREFIX=$prefix.new WINEARCH=$arch wineboot -i >&2
+            # Xvfb runs no window manager, which Wine would wait for at every window it hides.
+            WINEPREFIX=$prefix.new wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
+                >/dev/null
+        else
+            copy_wine_prefix "$cached_prefix" "$prefix.new"
+            WINEPREFIX=$prefix.new wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels \
+                /t REG_DWORD /d "$dpi" /f >/dev/null
+        fi
+        # The server writes the registry out as it ends, and no Wine process may hold the lock.
+        WINEPREFIX=$prefix.new wineserver -w
+        mv "$prefix.new" "$prefix"
+    fi
+    exec {lock}>&-
+    cached_prefix=$prefix
+}
+
+# copy_wine_prefix FROM TO: a prefix at TO like the one at FROM. Wine's own programs and
+# libraries in the system folders, nine tenths of it, are hard links to the same files, which
+# Wine only reads (a new Wine version has prefixes of its own); every other file is copied.
+copy_wine_prefix() {
+    local from=$1 to=$2 file
+    cp -al "$from" "$to"
+    find "$to" -type f -links +1 ! -path "$to/drive_c/windows/system32/*" \
+        ! -path "$to/drive_c/windows/syswow64/*" -print0 |
+        while IFS= read -r -d '' file; do
+            cp -p "$file" "$file.copy"
+            mv "$file.copy" "$file"
+        done
+}
+
+# new_wine_prefix ARCH DPI: sets new_prefix to a fresh copy of the cached prefix of ARCH and DPI,
+# in a temporary folder, with its server and Wine's own background processes started, so that
+# they do not hold on to the output of the first program that runs. Needs a display.
+new_wine_prefix() {
+    local folder
+    wine_environment "$1"
+    cached_wine_prefix "$1" "$2"
+    folder=$(mktemp -d "${TMPDIR:-/tmp}/torvane-wine.XXXXXX")
+    wine_folders+=("$folder")
+    new_prefix=$folder/prefix
+    copy_wine_prefix "$cached_prefix" "$new_prefix"
+    WINEPREFIX=$new_prefix wineserver -p
+    WINEPREFIX=$new_prefix wine cmd /c exit >/dev/null 2>&1 </dev/null
+}
+
+# start_wine: WINEPREFIX, a new prefix at 96 DPI for the tree's program, stopped and removed
+# when the script ends. A 32-bit Windows for the 32-bit program, unless the script sets
+# wine_arch=win64 to run it on a 64-bit one.
+start_wine() {
+    local arch=win64
+    if [ -n "${wine_arch:-}" ]; then
+        arch=$wine_arch
+    elif [ "$windows_preset" = windows-x86 ]; then
+        arch=win32
+    fi
+    on_exit stop_wine_session
+    new_wine_prefix "$arch" 96
+    export WINEPREFIX=$new_prefix
 }

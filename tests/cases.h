@@ -243,6 +243,9 @@ inline const std::vector<Case> &Table()
             typed("both empty", "", "", {"1", "0", "0"}, {}),
             typed("upper bound excluded", "1", "3", {"1", "3", "0"}, {}),
             typed("one line", "1", "4", {"1", "4", "1"}, {3}),
+            // In the order found, which sorting them as text would change (" 120" < " 15").
+            typed("lines in the order found", "1", "130", {"1", "130", "10"},
+                  {3, 8, 15, 24, 35, 48, 63, 80, 99, 120}),
             typed("lower bound included", "3", "9", {"3", "9", "2"}, {3, 8}),
             typed("negative bounds", "-20", "-30", {"20", "30", "1"}, {24}),
             typed("fraction travels to the end", "7.5", "3", {"3", "7.5", "1"}, {3}),

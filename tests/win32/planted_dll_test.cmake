@@ -4,6 +4,7 @@
 # Wine then loads the planted file for a DLL named without a folder, as Windows would.
 #   cmake -DEMULATOR=wine -DFOLDER=... -P planted_dll_test.cmake
 cmake_minimum_required(VERSION 3.25)
+set(ENV{WINEDLLOVERRIDES} "$ENV{WINEDLLOVERRIDES};oleacc=n,b")
 set(marker "${FOLDER}/planted-dll-was-loaded")
 
 file(REMOVE "${marker}")
