@@ -1,5 +1,15 @@
 #include "conversions.h"
 
+// Decimal reading and writing, exact and locale-free. In WebAssembly the module's own C library,
+// musl, reads and writes decimals correctly rounded and in the "C" locale only, and the module
+// links its printf anyway: fast_float's and fmt's tables and code would be over a quarter of the
+// module over the wire. Elsewhere the C library follows the program's locale (Qt sets it), or is
+// not exact (mingw-w64's msvcrt), and the two header-only libraries do it.
+#ifdef __EMSCRIPTEN__
+#define TORVANE_DECIMALS_BY_C_LIBRARY 1
+#include <cstdio>
+#include <cstdlib>
+#else
 // The conversions never format by locale: fmt without std::locale, whose facets would be most of
 // the WebAssembly module.
 #define FMT_STATIC_THOUSANDS_SEPARATOR ','
@@ -17,6 +27,7 @@
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+#endif
 
 #include <charconv>
 #include <cmath>
@@ -27,6 +38,43 @@ OverflowError::OverflowError() : std::overflow_error("value does not fit a signe
 }
 
 namespace {
+
+// A decimal of the form digits[.digits]e[-]digits, correctly rounded; out of range gives infinity
+// or zero.
+double CorrectlyRounded(const std::string &number)
+{
+#ifdef TORVANE_DECIMALS_BY_C_LIBRARY
+    return std::strtod(number.c_str(), nullptr);
+#else
+    double value = 0.0;
+    fast_float::from_chars(number.data(), number.data() + number.size(), value);
+    return value;
+#endif
+}
+
+// A value in C's %.14e: one digit, the point, 14 digits, the exponent with its sign.
+std::string Exponential15(double value)
+{
+#ifdef TORVANE_DECIMALS_BY_C_LIBRARY
+    char text[32];
+    std::snprintf(text, sizeof text, "%.14e", value);
+    return text;
+#else
+    return fmt::format(FMT_COMPILE("{:.14e}"), value);
+#endif
+}
+
+// A value in C's %.0f: an integer-valued double in all its digits, or inf or nan with its sign.
+std::string Fixed0(double value)
+{
+#ifdef TORVANE_DECIMALS_BY_C_LIBRARY
+    char text[320];
+    std::snprintf(text, sizeof text, "%.0f", value);
+    return text;
+#else
+    return fmt::format(FMT_COMPILE("{:.0f}"), value);
+#endif
+}
 
 bool IsDigit(char c)
 {
@@ -143,8 +191,7 @@ double ReadDecimal(Cursor in)
     number.append("e").append(std::to_string(exponent));
 
     // Correctly rounded however many digits there are; out of range gives infinity or zero.
-    double value = 0.0;
-    fast_float::from_chars(number.data(), number.data() + number.size(), value);
+    const double value = CorrectlyRounded(number);
     return negative ? -value : value;
 }
 
@@ -218,7 +265,7 @@ struct Significand {
 
 Significand RoundTo15Digits(double positive)
 {
-    const std::string formatted = fmt::format(FMT_COMPILE("{:.14e}"), positive);
+    const std::string formatted = Exponential15(positive);
     const std::string_view text = formatted;
     const auto letter = text.find('e');
     std::string digits;
@@ -265,7 +312,7 @@ std::string FormatBound(BoundValue value, std::string_view decimalSeparator)
     if (!std::isfinite(value) || value == std::trunc(value)) {
         if (std::fabs(value) <= std::numeric_limits<std::int32_t>::max())
             return FormatPlain(static_cast<std::int32_t>(value));
-        return fmt::format(FMT_COMPILE("{:.0f}"), value);
+        return Fixed0(value);
     }
     const double magnitude = std::fabs(value);
     const Significand s = RoundTo15Digits(magnitude);

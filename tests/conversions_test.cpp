@@ -173,6 +173,51 @@ TEST(FormatTest, SignedKeepsASignPositionPlainDoesNot)
     }
 }
 
+TEST(ReadNumberTest, RoundsHalfwayAndEdgeDecimalsCorrectly)
+{
+    // Decimals on or next to the midpoint of two doubles, and at the ends of the range: a reader
+    // that rounds twice, or through a wider type, gets some of them wrong.
+    static const struct {
+        const char *text;
+        double expected;
+    } cases[] = {
+        {"9007199254740993", 9007199254740992.0}, // halfway: to the even neighbour
+        {"9007199254740995", 9007199254740996.0},
+        {"9007199254740993.00000000000000000001", 9007199254740994.0},
+        {"9007199254740992.99999999999999999999", 9007199254740992.0},
+        {"2.4703282292062327e-324", 0.0},
+        {"2.4703282292062328e-324", std::numeric_limits<double>::denorm_min()},
+        {"2.2250738585072011e-308", 2.2250738585072009e-308},
+        {"2.2250738585072012e-308", std::numeric_limits<double>::min()},
+        {"1.7976931348623158e308", std::numeric_limits<double>::max()},
+        {"1.7976931348623159e308", Infinity},
+        {"0.1", 0.1},
+        {"1.00000000000000011102230246251565404236316680908203125", 1.0},
+        {"1.00000000000000011102230246251565404236316680908203126", 1.0000000000000002},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ReadNumber(c.text), c.expected);
+    }
+}
+
+TEST(FormatBoundTest, RoundsTheFifteenthDigitHalfToEven)
+{
+    // Exact binary values whose sixteenth significant digit is a 5 with nothing after it.
+    static const struct {
+        double value;
+        const char *expected;
+    } cases[] = {
+        {100000000000000.5, "100000000000000"}, {100000000000001.5, "100000000000002"},
+        {100000000000002.5, "100000000000002"}, {-999999999999998.5, "-999999999999998"},
+        {0.000244140625, "0.000244140625"},     {1.0000000000000002, "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(FormatBound(c.value, "."), c.expected);
+    }
+}
+
 TEST(FormatBoundTest, WritesIntegersPlainAndFractionsWithTheLocaleSeparator)
 {
     static const struct {

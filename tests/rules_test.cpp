@@ -38,6 +38,22 @@ constexpr auto WithStatementAsLabel = [] {
     return table;
 }();
 
+// Controls that share a tab index: the buttons and the first field on the second button's,
+// and every control on one.
+constexpr auto WithButtonsAndFirstFieldOnOneTabIndex = [] {
+    auto table = layout::Controls;
+    for (layout::Control &control : table)
+        if (control.array == "Command1" || (control.array == "Text2" && control.index == 0))
+            control.tabIndex = 5;
+    return table;
+}();
+constexpr auto WithOneTabIndex = [] {
+    auto table = layout::Controls;
+    for (layout::Control &control : table)
+        control.tabIndex = 1;
+    return table;
+}();
+
 TEST(FocusOrderTest, HoldsExactlyTheFocusableControlsOfItsTable)
 {
     EXPECT_EQ(Names(layout::FocusOrder()),
@@ -49,6 +65,16 @@ TEST(FocusOrderTest, HoldsExactlyTheFocusableControlsOfItsTable)
     EXPECT_EQ(Names(layout::FocusOrderOf<WithStatementAsLabel>()),
               (std::vector<std::string>{"List1_0", "Command1_0", "Command1_1", "Text2_0", "Text2_1",
                                         "Text2_2"}));
+}
+
+TEST(FocusOrderTest, KeepsTheTableOrderOfControlsOfOneTabIndex)
+{
+    EXPECT_EQ(Names(layout::FocusOrderOf<WithButtonsAndFirstFieldOnOneTabIndex>()),
+              (std::vector<std::string>{"Text1_0", "List1_0", "Text2_0", "Command1_1", "Command1_0",
+                                        "Text2_1", "Text2_2"}));
+    EXPECT_EQ(Names(layout::FocusOrderOf<WithOneTabIndex>()),
+              (std::vector<std::string>{"Text2_2", "Text2_1", "Text2_0", "Command1_1", "Command1_0",
+                                        "List1_0", "Text1_0"}));
 }
 
 TEST(LayoutCountsTest, FollowTheTable)

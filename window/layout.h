@@ -140,21 +140,29 @@ inline constexpr std::size_t ButtonCount = CountOf(Controls, "Command1");
 inline constexpr std::size_t LabelCount = CountOf(Controls, "Label1");
 
 // The controls of a table that take focus, ordered by tab index: exactly as many as there are.
-template <const auto &Table> std::array<const Control *, FocusableCount(Table)> FocusOrderOf()
+// Controls of one tab index keep the table's order. Ordered while compiling (std::stable_sort is
+// not constexpr), so that no program carries a sort for it.
+template <const auto &Table>
+constexpr std::array<const Control *, FocusableCount(Table)> FocusOrderOf()
 {
     std::array<const Control *, FocusableCount(Table)> order{};
     std::size_t next = 0;
-    for (const Control &control : Table)
-        if (TakesFocus(control))
-            order[next++] = &control;
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Control *a, const Control *b) { return a->tabIndex < b->tabIndex; });
+    for (const Control &control : Table) {
+        if (!TakesFocus(control))
+            continue;
+        std::size_t place = next++;
+        for (; place > 0 && order[place - 1]->tabIndex > control.tabIndex; --place)
+            order[place] = order[place - 1];
+        order[place] = &control;
+    }
     return order;
 }
 
-inline auto FocusOrder()
+inline constexpr auto FocusOrderTable = FocusOrderOf<Controls>();
+
+constexpr const auto &FocusOrder()
 {
-    return FocusOrderOf<Controls>();
+    return FocusOrderTable;
 }
 
 const Control &Find(std::string_view array, int index);
