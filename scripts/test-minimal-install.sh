@@ -152,22 +152,9 @@ icons=$(window_icon_sizes "$window")
 [ "$icons" = "$(installed_window_icon_sizes)" ] ||
     fail "the installed program's window icon has the sizes $icons, not $(installed_window_icon_sizes)"
 echo "Its window icon: $icons"
-xdotool mousemove --window "$window" 420 53 click 1 type 1
-xdotool key Tab type 5000
-xdotool key Return
-xdotool mousemove --window "$window" 60 48 click 1
-xdotool key Menu
-sleep 0.5
-# Opened by the keyboard, the menu starts on «Копирай»; Down goes on to «Копирай всички».
-xdotool key Down Return
-clipboard() { timeout 2 xclip -o -selection clipboard 2>/dev/null || true; }
-lines=0
-for _ in $(seq 20); do
-    lines=$(clipboard | wc -l)
-    [ "$lines" = 69 ] && break
-    sleep 0.1
-done
-last=$(clipboard | tail -n 1)
+copy_all_lines "$window" "420 53" "60 48" "$work/copied"
+lines=$(wc -l <"$work/copied")
+last=$(tail -n 1 "$work/copied")
 [ "$lines" = 69 ] && [ "$last" = " 4899 =  70* 69 +  69" ] ||
     fail "1 to 5000 gave $lines lines, the last \"$last\""
 echo "It calculates 1 to 5000: $lines lines, the last \"$last\""

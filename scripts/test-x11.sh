@@ -127,7 +127,7 @@ xdotool key Return
 xdotool mousemove --window "$window" $(centre Text2_0) click 1 key ctrl+a ctrl+c
 start=""
 for _ in $(seq 20); do
-    start=$(timeout 2 xclip -o -selection clipboard 2>/dev/null) || true
+    start=$(clipboard_text)
     [ "$start" = "2,5" ] && break
     sleep 0.1
 done
@@ -142,23 +142,12 @@ wait "$program_pid" 2>/dev/null || true
 program_pid=$!
 stop_on_exit $program_pid
 window=$(timeout 20 xdotool search --sync --pid "$program_pid" --name "$TORVANE_CAPTION")
-xdotool mousemove --window "$window" $(centre Text2_0) click 1 type 1
-xdotool key Tab type 5000
-xdotool key Return
-xdotool mousemove --window "$window" $(first_line List1_0) click 1
-xdotool key Menu
-sleep 0.5
-# Opened from the keyboard, the menu starts at «Копирай»; one Down is «Копирай всички».
-xdotool key Down Return
-clipboard() { timeout 2 xclip -o -selection clipboard 2>/dev/null || true; }
-lines=0
-for _ in $(seq 20); do
-    lines=$(clipboard | wc -l)
-    [ "$lines" = 69 ] && break
-    sleep 0.1
-done
-last=$(clipboard | tail -n 1)
-end=$(clipboard | tail -c 1 | od -An -c)
+copied=$(mktemp)
+on_exit "rm -f '$copied'"
+copy_all_lines "$window" "$(centre Text2_0)" "$(first_line List1_0)" "$copied"
+lines=$(wc -l <"$copied")
+last=$(tail -n 1 "$copied")
+end=$(tail -c 1 "$copied" | od -An -c)
 # wc counts line ends: 69 of them, the last one after the last line too.
 [ "$lines" = 69 ] && [ "$last" = " 4899 =  70* 69 +  69" ] && [ "$end" = "  \n" ] ||
     fail "the list's menu copied $lines line ends of 1 to 5000, the last line \"$last\""
@@ -182,12 +171,12 @@ for offered in "text/plain;charset=utf-8" UTF8_STRING; do
         sleep 0.5
         before=$(peak_kib "$program_pid")
         started=$SECONDS
-        xdotool mousemove --window "$window" 420 53 click 1 key ctrl+a BackSpace ctrl+v
+        xdotool mousemove --window "$window" $(centre Text2_0) click 1 key ctrl+a BackSpace ctrl+v
         xdotool key ctrl+a ctrl+c
         wait "$clip_pid" 2>/dev/null || true
         kept=""
         for _ in $(seq 50); do
-            kept=$(clipboard)
+            kept=$(clipboard_text)
             [ "$kept" = 1111 ] && break
             sleep 0.1
         done

@@ -52,3 +52,31 @@ installed_window_icon_sizes() {
         ((size > TORVANE_LARGEST_ICON_DRAWN_BY_WINDOW)) || printf '%s ' "$size"
     done
 }
+
+# clipboard_text: what the clipboard holds, as another X client reads it; nothing after 2 s.
+clipboard_text() {
+    timeout 2 xclip -o -selection clipboard 2>/dev/null || true
+}
+
+# copy_all_lines WINDOW START LIST FILE: calculates 1 to 5000 in the Qt window WINDOW, clicking
+# the start field at START and the list's first line at LIST ("X Y" each), chooses «Копирай
+# всички» in the list's menu opened by the Menu key, and writes what the clipboard then holds,
+# as another X client reads it, into FILE (once it has 69 line ends, or after 2 s).
+copy_all_lines() {
+    local window=$1 start=$2 list=$3 file=$4
+    # shellcheck disable=SC2086 # each point is two words, X and Y
+    xdotool mousemove --window "$window" $start click 1 type 1
+    xdotool key Tab type 5000
+    xdotool key Return
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$window" $list click 1
+    xdotool key Menu
+    sleep 0.5
+    # Opened from the keyboard, the menu starts at «Копирай»; one Down is «Копирай всички».
+    xdotool key Down Return
+    for _ in $(seq 20); do
+        clipboard_text >"$file"
+        [ "$(wc -l <"$file")" = 69 ] && break
+        sleep 0.1
+    done
+}
