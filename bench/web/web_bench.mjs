@@ -17,6 +17,8 @@ import {launch} from '../../tests/web/chromium.mjs';
 import {staticServer} from '../../tests/web/static-server.mjs';
 import {values} from '../../tests/web/values.mjs';
 
+import {quantile} from './stats.mjs';
+
 const siteDir = path.resolve(process.argv[2] ?? 'site');
 const pairs = Number(process.argv[3] ?? 20);
 const downloadGoal = 150 * 1000;
@@ -36,14 +38,6 @@ const contentTypes = {
     '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.svg': 'image/svg+xml',
     '.ico': 'image/x-icon',
 };
-
-function quantile(values, q) {
-    const sorted = [...values].sort((a, b) => a - b);
-    const position = q * (sorted.length - 1);
-    const below = Math.floor(position);
-    const above = Math.min(below + 1, sorted.length - 1);
-    return sorted[below] + (sorted[above] - sorted[below]) * (position - below);
-}
 
 function spread(values, digits = 2) {
     const f = v => v.toFixed(digits);

@@ -10,16 +10,11 @@ import zlib from 'node:zlib';
 import {launch} from '../../tests/web/chromium.mjs';
 import {staticServer} from '../../tests/web/static-server.mjs';
 
+import {quantile} from './stats.mjs';
+
 const siteDir = path.resolve(process.argv[2] ?? 'site');
 const pairs = Number(process.argv[3] ?? 20);
 
-function quantile(values, q) {
-    const sorted = [...values].sort((a, b) => a - b);
-    const position = q * (sorted.length - 1);
-    const below = Math.floor(position);
-    const above = Math.min(below + 1, sorted.length - 1);
-    return sorted[below] + (sorted[above] - sorted[below]) * (position - below);
-}
 const spread = (values, digits = 1) => `median ${quantile(values, 0.5).toFixed(digits)}, IQR ` +
     `${quantile(values, 0.25).toFixed(digits)}–${quantile(values, 0.75).toFixed(digits)}`;
 

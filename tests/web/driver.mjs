@@ -6,6 +6,7 @@ import path from "node:path";
 import {values} from "./values.mjs";
 
 import {engine} from "./engines.mjs";
+import {stopChild} from "./processes.mjs";
 
 export {engine, launch} from "./engines.mjs";
 
@@ -34,13 +35,7 @@ export async function serve(dir = siteDir) {
     });
     return {
         url,
-        async stop() {
-            if (server.exitCode !== null || server.signalCode !== null)
-                return;
-            const exited = new Promise((resolve) => server.once("exit", resolve));
-            server.kill();
-            await exited;
-        },
+        stop: () => stopChild(server),
     };
 }
 

@@ -10,6 +10,7 @@ import path from "node:path";
 import puppeteer from "puppeteer-core";
 
 import {launch as launchChromium} from "./chromium.mjs";
+import {stopChild} from "./processes.mjs";
 
 export const engine = process.env.TORVANE_ENGINE ?? "chromium";
 if (!["chromium", "firefox", "webkit"].includes(engine))
@@ -30,13 +31,7 @@ export async function startX() {
     });
     return {
         display,
-        async stop() {
-            if (server.exitCode !== null || server.signalCode !== null)
-                return;
-            const exited = new Promise((resolve) => server.once("exit", resolve));
-            server.kill();
-            await exited;
-        },
+        stop: () => stopChild(server),
     };
 }
 

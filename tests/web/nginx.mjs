@@ -8,14 +8,7 @@ import {tmpdir} from "node:os";
 import path from "node:path";
 import {setTimeout as sleep} from "node:timers/promises";
 
-const freePort = () => new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.once("error", reject);
-    probe.listen(0, "127.0.0.1", () => {
-        const {port} = probe.address();
-        probe.close(() => resolve(port));
-    });
-});
+import {freePort} from "./processes.mjs";
 
 const answers = (port) => new Promise((resolve) => {
     const socket = net.connect(port, "127.0.0.1", () => {

@@ -3,22 +3,13 @@
 // without a WebDriver code, Ctrl+Insert, Shift+F10) goes in as real X input on the engine's own
 // display; the clipboard is that display's X clipboard.
 import {spawn} from "node:child_process";
-import net from "node:net";
 import {setTimeout as sleep} from "node:timers/promises";
 
 import {startX, xInput} from "./engines.mjs";
+import {freePort} from "./processes.mjs";
 
 const miniBrowser = process.env.MINIBROWSER ??
     "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
-
-const freePort = () => new Promise((resolve, reject) => {
-    const probe = net.createServer();
-    probe.once("error", reject);
-    probe.listen(0, "127.0.0.1", () => {
-        const {port} = probe.address();
-        probe.close(() => resolve(port));
-    });
-});
 
 // WebDriver's codes for the keys puppeteer names; letters and digits are themselves.
 const keyCodes = {
