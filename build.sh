@@ -55,15 +55,27 @@ test_release() {
     scripts/test-debian13.sh build-release-test/first/dist/torvane_*.deb
 }
 
-# Runs one part of the test run and says how long it took.
+# Runs one part of the test run and says how long it took. The part a lane is in when it stops
+# is named at the end of the run, where a log cut to its last lines still shows it.
+current_part=""
 timed() {
     local start=$SECONDS
+    current_part="$*"
     "$@"
+    current_part=""
     echo "== $* passed in $((SECONDS - start)) s"
+}
+
+# Set as a lane's exit trap: writes which part the lane stopped in to build-logs/failures.
+report_stop() {
+    local status=$?
+    [ "$status" -eq 0 ] ||
+        echo "$1 stopped (exit $status) in: ${current_part:-its own steps}" >>build-logs/failures
 }
 
 # The native, browser and release parts, one after another.
 test_linux_and_web() {
+    trap 'report_stop "The Linux and web lane"' EXIT
     timed test_native
     # The Qt window's tests again on an X server and on a Wayland compositor, from build/.
     timed scripts/test-x11.sh build
@@ -93,6 +105,7 @@ test_msis() {
 # The minimal Debian tree for the package test, the Windows parts under Wine, then the
 # sanitizers and the fuzzers.
 test_windows_and_checks() {
+    trap 'report_stop "The Windows, sanitizer and fuzzing lane"' EXIT
     # Mostly downloads: made here, the Debian trees are ready when the release part of the
     # other lane needs them.
     timed scripts/test-minimal-install.sh --prepare
@@ -111,16 +124,25 @@ run_tests() {
     add_architecture i386 # for wine32:i386
     install_missing "${native_packages[@]}" "${release_packages[@]}" "${test_packages[@]}"
     mkdir -p build-logs
-    local start=$SECONDS lane_log=build-logs/windows-and-checks.log pid lane_pid status=0 lane_status=0
+    rm -f build-logs/failures
+    local start=$SECONDS lane_log=build-logs/windows-and-checks.log linux_log=build-logs/linux-and-web.log
+    local pid lane_pid status=0 lane_status=0
     # Started in the background, not in a tested context, so that set -e holds inside each lane.
     test_windows_and_checks >"$lane_log" 2>&1 &
     lane_pid=$!
-    test_linux_and_web &
+    # This lane's output is shown as it comes, and kept for the summary below.
+    (test_linux_and_web 2>&1 | tee "$linux_log") &
     pid=$!
     wait "$pid" || status=$?
     wait "$lane_pid" || lane_status=$?
     echo "== Output of the Windows, sanitizer and fuzzing lane:"
     cat "$lane_log"
+    if [ -s build-logs/failures ]; then
+        echo "== The last lines of the Linux and web lane:"
+        tail -n 60 "$linux_log"
+        echo "== What failed:"
+        cat build-logs/failures
+    fi
     echo "== Linux and web lane: exit $status; Windows, sanitizer and fuzzing lane: exit" \
         "$lane_status; $((SECONDS - start)) s in all"
     [ "$status" -eq 0 ] && [ "$lane_status" -eq 0 ]
