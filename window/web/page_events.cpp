@@ -1,12 +1,13 @@
 // The module meets the page through embind alone, the interface emscripten documents for C++
 // (bind.h and val.h): the page's objects are vals, and the page calls the module only through
-// functions bound here, found by their names on Module. A listener is the bound pageEvent with
-// the address of what it calls bound to it (Function.prototype.bind, called as a val), so that
-// no code is made from strings; an embind class whose handleEvent made its objects listeners
-// would do as well, but its part of the glue costs 3.3 KB more gzipped on every first visit.
-// Only where JavaScript must catch the page's failure does a line of it run (EM_JS), and that
-// takes and gives numbers alone. Nothing reaches into the runtime's internals (its table of
-// functions, its handles of JavaScript values), which change from one emscripten to the next.
+// functions bound with EMSCRIPTEN_BINDINGS (here, and the field's in field_input.cpp), found by
+// their names on Module. A listener is the bound pageEvent with the address of what it calls
+// bound to it (Function.prototype.bind, called as a val), so that no code is made from strings;
+// an embind class whose handleEvent made its objects listeners would do as well, but its part of
+// the glue costs 3.7 KB more gzipped on every first visit. Only where JavaScript must catch the
+// page's failure does a line of it run (EM_JS), and that takes and gives numbers and strings
+// alone. Nothing reaches into the runtime's internals (its table of functions, its handles of
+// JavaScript values), which change from one emscripten to the next.
 #include "page_events.h"
 
 #include <emscripten/bind.h>
