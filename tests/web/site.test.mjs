@@ -257,9 +257,11 @@ describe("behaviour", () => {
         const page = await start({
             ready: "[role=alert]",
             beforeStart: () => {
-                const query = Document.prototype.querySelector;
-                Document.prototype.querySelector = function(selector) {
-                    return selector === "#Command1_1" ? null : query.call(this, selector);
+                const listen = EventTarget.prototype.addEventListener;
+                EventTarget.prototype.addEventListener = function(...listening) {
+                    if (this.id === "Command1_1")
+                        throw new Error("no listener");
+                    return listen.apply(this, listening);
                 };
             },
         });

@@ -4,19 +4,21 @@
 #include "copying.h"
 #include "layout.h"
 #include "torvane.h"
+#include "web_announcer.h"
+#include "web_dialog.h"
 
-#include <emscripten/html5.h>
 #include <emscripten/val.h>
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // The Torvane window as elements of the page, built from the shared layout table. It only
-// shows and forwards: every decision is the form's.
+// shows and forwards: every decision is the form's. Its parts each have a file: creation and
+// the control operations (web_window.cpp), the list (web_list.cpp), the list's menu and
+// copying (web_menu.cpp) and the keys of the fields (web_keys.cpp).
 class WebWindow : private Controls {
 public:
     WebWindow();
@@ -30,36 +32,36 @@ private:
     };
 
     void createControl(const layout::Control &control);
-    void createFailureDialog();
-    void createListMenu();
-    void createEmptyListPart();
-    void createAnnouncer();
-    void announce(const std::string &text);
     void pressButton(std::int16_t index);
+    bool pressOnEnter(const std::string &key);
+
+    emscripten::val createList(const std::string &id);
+    void createEmptyListPart();
+    void listenToList();
     void selectLine(int line, bool scrollToIt = true);
     void markSelection(bool marked);
     bool moveSelection(const std::string &key);
-    bool pressOnEnter(const std::string &key);
+    std::vector<std::string> shownLines() const;
+
+    void createListMenu();
     void openListMenu(const emscripten::val &event);
     void closeListMenu(bool focusTheList);
     void moveMenuFocus(const std::string &key);
     void chooseMenuItem(const emscripten::val &item);
     std::optional<copying::Command> copyCommand() const;
-    std::vector<std::string> shownLines() const;
 
-    static EM_BOOL OnButtonClick(int, const EmscriptenMouseEvent *, void *button);
-    static EM_BOOL OnListMouseDown(int, const EmscriptenMouseEvent *event, void *window);
-    static EM_BOOL OnListKeyDown(int, const EmscriptenKeyboardEvent *event, void *window);
-    static EM_BOOL OnFieldKeyDown(int, const EmscriptenKeyboardEvent *event, void *window);
-    static void OnReadOnlyTextKeyDown(void *, emscripten::val &event);
-    static void OnBeforeCopy(void *window, emscripten::val &event);
-    static void OnCopy(void *window, emscripten::val &event);
+    static void OnButtonClick(void *button, emscripten::val &);
+    static void OnFieldKeyDown(void *window, emscripten::val &event);
+    static void OnListMouseDown(void *window, emscripten::val &event);
+    static void OnListKeyDown(void *window, emscripten::val &event);
     static void OnListFocus(void *window, emscripten::val &);
     static void OnListBlur(void *window, emscripten::val &);
     static void OnListContextMenu(void *window, emscripten::val &event);
     static void OnMenuKeyDown(void *window, emscripten::val &event);
     static void OnMenuClick(void *window, emscripten::val &event);
     static void OnMenuFocusOut(void *window, emscripten::val &event);
+    static void OnBeforeCopy(void *window, emscripten::val &event);
+    static void OnCopy(void *window, emscripten::val &event);
 
     std::string Text(int text2Index) const override;
     void SetText(int text2Index, const std::string &text) override;
@@ -80,11 +82,9 @@ private:
     mutable emscripten::val separatorLanguages_ = emscripten::val::undefined();
     mutable std::string separator_;
     std::string listId_;
-    emscripten::val failureDialog_ = emscripten::val::undefined();
-    emscripten::val failureMessage_ = emscripten::val::undefined();
+    FailureDialog failureDialog_;
     emscripten::val listMenu_ = emscripten::val::undefined(); // its items in copying::Menu's order
-    emscripten::val announcer_ = emscripten::val::undefined();
-    std::string announced_; // the live region's text
+    WebAnnouncer announcer_;
     std::array<Button, layout::ButtonCount> buttons_{};
     int lineCount_ = 0;
     int selectedLine_ = -1;
