@@ -13,15 +13,18 @@
 // The window's behaviour as every front end must show it, as a user drives it: each case is a
 // few steps and what the window shows after them. cases::Run (case_runner.h) runs a case through
 // a front end's driver: tests/qt/case_test.cpp, WindowCaseTest in tests/win32/. The browser
-// tests get the same table as JSON from tests/web/layout_table.cpp and run it in
-// tests/web/cases.mjs.
+// tests get the same table as JSON from tests/web/layout_table.cpp, each step and each
+// expectation named by its kind, and run it in tests/web/cases.mjs.
 //
 // Adding a control: its place and name in ReadAloud().
 // Adding a case: a row in Table(), with its expectations written out, never asked of the rules
-// they check. Adding a kind of expectation (for instance what is copied): a member of Case
-// that stays empty where a row does not check it, a method of Driver that reads it, its check
-// in Run and in cases.mjs, and its key in layout_table.cpp's Json(Case). A kind of step: an
-// Action, its call in Run and in cases.mjs, its name in layout_table.cpp, a method per driver.
+// they check. Adding a kind of expectation (for instance what is copied): a member of Case that
+// stays empty where a row does not check it; its entry in Expectations (case_runner.h), which
+// gives what a row expects as texts, its name in the browser's JSON and its reading through a
+// Driver method; and that method in each front end's driver (Qt, Win32, and in the browser
+// the entry of that name in cases.mjs's reads). So three places, one of them per front end:
+// Run, the JSON and the browser's runner follow the entry. A kind of step likewise: an
+// Action, its entry in StepKinds (case_runner.h), and a method per driver (cases.mjs's steps).
 namespace cases {
 
 enum class Action {
@@ -36,6 +39,7 @@ enum class Action {
     SelectLine,  // the list focused, its line `cursor` selected by the keyboard from the first
     CopyKey,     // Ctrl and the key `text` ("C" or "Insert") with the focus on `target`
     MenuItem,    // opens the list's menu by the Menu key and chooses the item shown as `text`
+    Count,       // not an action: how many there are
 };
 
 struct Step {
