@@ -4,7 +4,7 @@
 // firefox or webkit. Firefox and WebKit run in a window on an X server of their own, so that
 // real X input (xdotool) and the X clipboard (xclip) reach them and no one else.
 import {execFileSync, spawn} from "node:child_process";
-import {mkdtempSync, rmSync} from "node:fs";
+import {mkdtempSync, readFileSync, rmSync} from "node:fs";
 import {tmpdir} from "node:os";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
@@ -16,8 +16,18 @@ export const engine = process.env.TORVANE_ENGINE ?? "chromium";
 if (!["chromium", "firefox", "webkit"].includes(engine))
     throw new Error(`TORVANE_ENGINE is ${engine}, not chromium, firefox or webkit`);
 
-// Xvfb on a display number it picks itself (-displayfd), stopped with the browser.
+// The X server that ctest started for this test (TORVANE_DISPLAY_FIXTURE, the folder of
+// scripts/display-fixture.sh), or else Xvfb on a display number it picks itself (-displayfd),
+// stopped with the browser.
 export async function startX() {
+    const fixture = process.env.TORVANE_DISPLAY_FIXTURE;
+    if (fixture) {
+        const environment = readFileSync(path.join(fixture, "environment"), "utf8");
+        const display = environment.match(/^DISPLAY=(\S+)$/m)?.[1];
+        if (!display)
+            throw new Error(`no DISPLAY in ${fixture}/environment: ${environment}`);
+        return {display, stop: async () => undefined};
+    }
     const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
                                   "tcp", "-noreset"], {stdio: ["ignore", "ignore", "ignore", "pipe"]});
     const display = await new Promise((resolve, reject) => {
