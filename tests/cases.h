@@ -22,7 +22,7 @@
 // stays empty where a row does not check it; its entry in Expectations (case_runner.h), which
 // gives what a row expects as texts, its name in the browser's JSON and its reading through a
 // Driver method; and that method in each front end's driver (Qt, Win32, and in the browser
-// the entry of that name in cases.mjs's reads). So three places, one of them per front end:
+// the entry of that name in cases.mjs's reads). So three places, the last once per front end:
 // Run, the JSON and the browser's runner follow the entry. A kind of step likewise: an
 // Action, its entry in StepKinds (case_runner.h), and a method per driver (cases.mjs's steps).
 namespace cases {

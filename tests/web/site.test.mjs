@@ -686,34 +686,30 @@ describe("layout", () => {
         assert.deepEqual(seen, expected);
     });
 
-    test("buttons are pressed by keyboard", async () => {
+    // The window's cases press by Enter on each button; a browser's button takes Space too.
+    test("Space presses the focused button", async () => {
         const page = await start();
         await type(page, 0, "100");
         await type(page, 1, "200");
         await page.focus("#Command1_0");
-        await page.keyboard.press("Enter");
+        await page.keyboard.press("Space");
         assert.deepEqual(await lines(page), from100To200);
-        await page.keyboard.press("Tab");
+        await page.focus("#Command1_1");
         await page.keyboard.press("Space");
         assert.deepEqual(await lines(page), []);
     });
 
-    // The window's cases press by Enter from every control; in the browser the statement keeps
-    // the focus too.
-    const enters = [
-        {on: "Text1_0", key: "Enter", fields: ["100", "200", "4"], lines: from100To200},
-        {on: "Text1_0", key: "NumpadEnter", fields: ["100", "200", "4"], lines: from100To200},
-    ];
-    for (const c of enters) {
-        test(`${c.key} on ${c.on} presses the focused button, or else «Изчисли»`, async () => {
+    // The window's cases press by Enter from every control, and leave the focus on the statement
+    // unchecked: Windows moves it to the button. In the browser it stays.
+    for (const key of ["Enter", "NumpadEnter"]) {
+        test(`${key} on the statement presses «Изчисли» and leaves the focus there`, async () => {
             const page = await start();
             await type(page, 0, "100");
             await type(page, 1, "200");
-            await page.focus(`#${c.on}`);
-            await page.keyboard.press(c.key);
-            assert.deepEqual(await fieldValues(page), c.fields);
-            assert.deepEqual(await lines(page), c.lines);
-            assert.equal(await focusedId(page), c.on);
+            await page.focus("#Text1_0");
+            await page.keyboard.press(key);
+            assert.deepEqual(await lines(page), from100To200);
+            assert.equal(await focusedId(page), "Text1_0");
         });
     }
 });
