@@ -52,7 +52,7 @@ export function xInput(display) {
     const env = {...process.env, DISPLAY: display};
     const run = (command, args, input) =>
         execFileSync(command, args, {env, input, encoding: "utf8", timeout: 10000,
-                                     stdio: ["pipe", "pipe", "inherit"]});
+                                     maxBuffer: 64 << 20, stdio: ["pipe", "pipe", "inherit"]});
     return {
         display,
         // xdotool's key names ("ctrl+Insert", "shift+F10", "Menu") sent to the window that shows
@@ -73,9 +73,11 @@ export function xInput(display) {
             try {
                 run("xdotool", ["search", "--sync", "--name", token, "windowfocus", "--sync"]);
             } finally {
-                await page.evaluate((t) => {
-                    document.title = t;
-                }, title);
+                // A page still starting may set its own title meanwhile, which stays.
+                await page.evaluate((t, before) => {
+                    if (document.title === t)
+                        document.title = before;
+                }, token, title);
             }
         },
         // Text typed on X's keyboard into the window that shows `page`.
@@ -83,9 +85,18 @@ export function xInput(display) {
             await this.focus(page);
             run("xdotool", ["type", "--delay", "30", text]);
         },
-        // xclip stays behind to hold the text, so its output is not waited for.
-        setClipboard: (text) => execFileSync("xclip", ["-selection", "clipboard", "-i"],
-                                             {env, input: text, stdio: ["pipe", "ignore", "ignore"]}),
+        // xclip stays behind to hold the text, so its output is not waited for. It takes the
+        // clipboard only once that part runs: until then a paste still gets the text before,
+        // which once made "short paste" paste the mebibyte of the row before it.
+        async setClipboard(text) {
+            execFileSync("xclip", ["-selection", "clipboard", "-i"],
+                         {env, input: text, stdio: ["pipe", "ignore", "ignore"]});
+            for (let tries = 0; this.clipboard() !== text; ++tries) {
+                if (tries === 100)
+                    throw new Error("xclip did not take the clipboard in 5 s");
+                await new Promise((resolve) => setTimeout(resolve, 50));
+            }
+        },
         clipboard: () => {
             try {
                 return run("xclip", ["-selection", "clipboard", "-o"]);
