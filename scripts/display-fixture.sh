@@ -79,19 +79,8 @@ stop_windows() {
     rm -rf "$folder"
 }
 
-case "${1:-}" in
-start)
-    [ $# -eq 3 ] || { [ $# -eq 5 ] && [ "$2" = windows ]; } ||
-        fail "usage: $0 start x11|wayland|browser DIR, or $0 start windows DIR ARCH DPI"
-    dir=$3
-    arch=${4:-} dpi=${5:-}
-    rm -rf "$dir"
-    mkdir -p "$dir"
-    "start_$2"
-    ;;
-stop)
-    [ $# -eq 2 ] || fail "usage: $0 stop DIR"
-    dir=$2
+stop_fixture() {
+    local pid
     stop_windows
     if [ -s "$dir/pid" ]; then
         # Not this script's child: asked to end, then killed after 5 s.
@@ -104,6 +93,23 @@ stop)
         kill -9 "$pid" 2>/dev/null || true
     fi
     rm -rf "$dir"
+}
+
+case "${1:-}" in
+start)
+    [ $# -eq 3 ] || { [ $# -eq 5 ] && [ "$2" = windows ]; } ||
+        fail "usage: $0 start x11|wayland|browser DIR, or $0 start windows DIR ARCH DPI"
+    dir=$3
+    arch=${4:-} dpi=${5:-}
+    # ctest --repeat runs a setup again before its cleanup: what the last start left ends first.
+    stop_fixture
+    mkdir -p "$dir"
+    "start_$2"
+    ;;
+stop)
+    [ $# -eq 2 ] || fail "usage: $0 stop DIR"
+    dir=$2
+    stop_fixture
     ;;
 *) fail "usage: $0 start x11|wayland|browser DIR, $0 start windows DIR ARCH DPI, or $0 stop DIR" ;;
 esac
