@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts and stops the display that ctest's x11, wayland and windows tests run on, as the setup
-# and cleanup of a ctest fixture, so that `ctest --preset x11`, `--preset wayland` or a Windows
-# preset runs alone:
+# and cleanup of a ctest fixture, so that `ctest --preset x11`, `--preset wayland`, a Windows
+# preset or a browser's preset runs alone:
 #   scripts/display-fixture.sh start x11|wayland DIR   an Xvfb, or a headless weston, left running
+#   scripts/display-fixture.sh start browser DIR   an Xvfb of a browser test's own, 1280x1024
 #   scripts/display-fixture.sh start windows DIR ARCH DPI   an Xvfb and a Wine session on it,
 #                                          in a new prefix of ARCH (win64, win32) at DPI
 #   scripts/display-fixture.sh stop DIR                ends it and removes DIR (and the prefix)
@@ -14,8 +15,8 @@ cd "$(dirname "$0")/.."
 start_x11() {
     install_missing xvfb xauth
     # Xvfb writes the display number it chose once it accepts connections.
-    setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" \
-        </dev/null >"$dir/server.log" 2>&1 &
+    setsid Xvfb -displayfd 3 -screen 0 "${screen:-1024x768x24}" -nolisten tcp ${noreset:+-noreset} \
+        3>"$dir/display" </dev/null >"$dir/server.log" 2>&1 &
     echo $! >"$dir/pid"
     for _ in $(seq 100); do
         if [ -s "$dir/display" ]; then
@@ -25,6 +26,12 @@ start_x11() {
         sleep 0.1
     done
     fail "Xvfb did not start: $(cat "$dir/server.log")"
+}
+
+# Room for a browser's window with its tool bars, and no reset of the server when its last
+# client leaves (an xclip that held the clipboard, say) while a test goes on.
+start_browser() {
+    screen=1280x1024x24 noreset=1 start_x11
 }
 
 start_wayland() {
@@ -72,19 +79,8 @@ stop_windows() {
     rm -rf "$folder"
 }
 
-case "${1:-}" in
-start)
-    [ $# -eq 3 ] || { [ $# -eq 5 ] && [ "$2" = windows ]; } ||
-        fail "usage: $0 start x11|wayland DIR, or $0 start windows DIR ARCH DPI"
-    dir=$3
-    arch=${4:-} dpi=${5:-}
-    rm -rf "$dir"
-    mkdir -p "$dir"
-    "start_$2"
-    ;;
-stop)
-    [ $# -eq 2 ] || fail "usage: $0 stop DIR"
-    dir=$2
+stop_fixture() {
+    local pid
     stop_windows
     if [ -s "$dir/pid" ]; then
         # Not this script's child: asked to end, then killed after 5 s.
@@ -97,6 +93,23 @@ stop)
         kill -9 "$pid" 2>/dev/null || true
     fi
     rm -rf "$dir"
+}
+
+case "${1:-}" in
+start)
+    [ $# -eq 3 ] || { [ $# -eq 5 ] && [ "$2" = windows ]; } ||
+        fail "usage: $0 start x11|wayland|browser DIR, or $0 start windows DIR ARCH DPI"
+    dir=$3
+    arch=${4:-} dpi=${5:-}
+    # ctest --repeat runs a setup again before its cleanup: what the last start left ends first.
+    stop_fixture
+    mkdir -p "$dir"
+    "start_$2"
     ;;
-*) fail "usage: $0 start x11|wayland DIR, $0 start windows DIR ARCH DPI, or $0 stop DIR" ;;
+stop)
+    [ $# -eq 2 ] || fail "usage: $0 stop DIR"
+    dir=$2
+    stop_fixture
+    ;;
+*) fail "usage: $0 start x11|wayland|browser DIR, $0 start windows DIR ARCH DPI, or $0 stop DIR" ;;
 esac

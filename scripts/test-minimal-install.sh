@@ -52,6 +52,17 @@ holder=$(sed -n 's/^Copyright (c) [0-9]* //p' LICENSE)
 [ -n "$holder" ] || fail "LICENSE names no copyright holder"
 app_id=$TORVANE_APP_ID
 caption_text=$TORVANE_CAPTION
+# Where the clicks land, from the layout table, read here by the native tree's control_place
+# (the tree has only the package): built alone when the tree lacks it.
+control_place=build/tests/control_place
+if [ ! -x "$control_place" ]; then
+    install_missing "${native_packages[@]}"
+    cmake --preset native >/dev/null
+    cmake --build --preset native --target control_place -j "$jobs"
+fi
+start_field=$(control_centre Text2_0)
+end_field=$(control_centre Text2_1)
+first_line=$(control_first_line List1_0)
 
 base=$(minbase_tree "$release")
 work=$(mktemp -d)
@@ -112,16 +123,18 @@ capture() {
 }
 
 # show_qt_texts NAME: the start field's context menu and the overflow message, as pictures
-# NAME-menu.png and NAME-message.png. The fields' centres are those of the layout.
+# NAME-menu.png and NAME-message.png.
 show_qt_texts() {
     local window menu message
     start_program "$1"
     window=$(new_window) || fail "the program shows no window ($(cat "$work/$1.log"))"
-    xdotool mousemove --window "$window" 420 53 click 3
+    # shellcheck disable=SC2086 # each point is two words, X and Y
+    xdotool mousemove --window "$window" $start_field click 3
     menu=$(new_window "$window") || fail "no context menu on the start field"
     capture "$menu" "$work/$1-menu.png"
     xdotool key Escape
-    xdotool mousemove --window "$window" 420 93 click 1 type 9e99
+    # shellcheck disable=SC2086
+    xdotool mousemove --window "$window" $end_field click 1 type 9e99
     xdotool key Return
     message=$(new_window "$window" "$menu") || fail "no message for an end value of 9e99"
     capture "$message" "$work/$1-message.png"
@@ -152,7 +165,7 @@ icons=$(window_icon_sizes "$window")
 [ "$icons" = "$(installed_window_icon_sizes)" ] ||
     fail "the installed program's window icon has the sizes $icons, not $(installed_window_icon_sizes)"
 echo "Its window icon: $icons"
-copy_all_lines "$window" "420 53" "60 48" "$work/copied"
+copy_all_lines "$window" "$start_field" "$first_line" "$work/copied"
 lines=$(wc -l <"$work/copied")
 last=$(tail -n 1 "$work/copied")
 [ "$lines" = 69 ] && [ "$last" = " 4899 =  70* 69 +  69" ] ||

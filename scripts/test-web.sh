@@ -5,7 +5,8 @@
 # WebKitWebDriver; Firefox and WebKit each on an Xvfb of their own. The pages are served on free
 # ports of 127.0.0.1 (scripts/serve-web.py, a stock-like static server and Debian's nginx for the
 # deployment tests). Each test file runs once per engine, all side by side, one ctest test each
-# (label browser, and chromium, firefox or webkit).
+# (label browser, and chromium, firefox or webkit, each a test preset that starts the X servers
+# its tests need as ctest fixtures); the preset browser runs the three.
 #   scripts/test-web.sh [web tree]    default: build-web
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -100,18 +100,7 @@ echo "Without a locale: $wm_name"
 kill "$program_pid"
 wait "$program_pid" 2>/dev/null || true
 
-# centre NAME: the middle of the window's control NAME, where a click lands in it.
-centre() {
-    local left top width height
-    read -r left top width height < <("$build/tests/control_place" "$1")
-    echo "$((left + width / 2)) $((top + height / 2))"
-}
-# first_line NAME: a point on the first line of the list NAME, whatever its height.
-first_line() {
-    local left top width height
-    read -r left top width height < <("$build/tests/control_place" "$1")
-    echo "$((left + width / 2)) $((top + 8))"
-}
+control_place=$build/tests/control_place
 
 # The UTF-8 character set taken for the window's name leaves numbers to the user's locale: under
 # LANG=bg_BG, which the C library here lacks, a start of 2.5 comes back with the decimal comma.
@@ -121,10 +110,10 @@ stop_on_exit $program_pid
 window=$(timeout 20 xdotool search --sync --all --pid "$program_pid" --onlyvisible --class torvane |
     head -n 1) || fail "the program started under LANG=bg_BG shows no window"
 # The centre of the start field, then of the same field again to copy what it shows.
-xdotool mousemove --window "$window" $(centre Text2_0) click 1 type 2.5
+xdotool mousemove --window "$window" $(control_centre Text2_0) click 1 type 2.5
 xdotool key Tab type 9
 xdotool key Return
-xdotool mousemove --window "$window" $(centre Text2_0) click 1 key ctrl+a ctrl+c
+xdotool mousemove --window "$window" $(control_centre Text2_0) click 1 key ctrl+a ctrl+c
 start=""
 for _ in $(seq 20); do
     start=$(clipboard_text)
@@ -144,7 +133,7 @@ stop_on_exit $program_pid
 window=$(timeout 20 xdotool search --sync --pid "$program_pid" --name "$TORVANE_CAPTION")
 copied=$(mktemp)
 on_exit "rm -f '$copied'"
-copy_all_lines "$window" "$(centre Text2_0)" "$(first_line List1_0)" "$copied"
+copy_all_lines "$window" "$(control_centre Text2_0)" "$(control_first_line List1_0)" "$copied"
 lines=$(wc -l <"$copied")
 last=$(tail -n 1 "$copied")
 end=$(tail -c 1 "$copied" | od -An -c)
@@ -171,7 +160,7 @@ for offered in "text/plain;charset=utf-8" UTF8_STRING; do
         sleep 0.5
         before=$(peak_kib "$program_pid")
         started=$SECONDS
-        xdotool mousemove --window "$window" $(centre Text2_0) click 1 key ctrl+a BackSpace ctrl+v
+        xdotool mousemove --window "$window" $(control_centre Text2_0) click 1 key ctrl+a BackSpace ctrl+v
         xdotool key ctrl+a ctrl+c
         wait "$clip_pid" 2>/dev/null || true
         kept=""

@@ -1,7 +1,8 @@
 # Sourced by the scripts that need an X display of their own, after scripts/common.sh.
 # start_xvfb [DEPTH] starts Xvfb on a free display, of 24 bits of colour unless DEPTH says
 # otherwise, waits until it takes clients and exports DISPLAY;
-# stop_xvfb ends it again, as does the end of the script; window_icon_sizes reads a window's icons.
+# stop_xvfb ends it again, as does the end of the script; window_icon_sizes reads a window's icons;
+# control_centre and control_first_line say where a click lands in the window's controls.
 # shellcheck shell=bash
 
 install_missing xvfb xauth
@@ -79,4 +80,19 @@ copy_all_lines() {
         [ "$(wc -l <"$file")" = 69 ] && break
         sleep 0.1
     done
+}
+
+# control_centre NAME: the middle of the window's control NAME, where a click lands in it;
+# control_first_line NAME: a point on the first line of the list NAME, whatever its height. Both
+# as "X Y" in the window at 96 DPI, from the layout table as tests/control_place of a native tree
+# prints it: the script sets control_place to that program.
+control_centre() {
+    local left top width height
+    read -r left top width height < <("$control_place" "$1")
+    echo "$((left + width / 2)) $((top + height / 2))"
+}
+control_first_line() {
+    local left top width height
+    read -r left top width height < <("$control_place" "$1")
+    echo "$((left + width / 2)) $((top + 8))"
 }

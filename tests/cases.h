@@ -13,15 +13,18 @@
 // The window's behaviour as every front end must show it, as a user drives it: each case is a
 // few steps and what the window shows after them. cases::Run (case_runner.h) runs a case through
 // a front end's driver: tests/qt/case_test.cpp, WindowCaseTest in tests/win32/. The browser
-// tests get the same table as JSON from tests/web/layout_table.cpp and run it in
-// tests/web/cases.mjs.
+// tests get the same table as JSON from tests/web/layout_table.cpp, each step and each
+// expectation named by its kind, and run it in tests/web/cases.mjs.
 //
 // Adding a control: its place and name in ReadAloud().
 // Adding a case: a row in Table(), with its expectations written out, never asked of the rules
-// they check. Adding a kind of expectation (for instance what is copied): a member of Case
-// that stays empty where a row does not check it, a method of Driver that reads it, its check
-// in Run and in cases.mjs, and its key in layout_table.cpp's Json(Case). A kind of step: an
-// Action, its call in Run and in cases.mjs, its name in layout_table.cpp, a method per driver.
+// they check. Adding a kind of expectation (for instance what is copied): a member of Case that
+// stays empty where a row does not check it; its entry in Expectations (case_runner.h), which
+// gives what a row expects as texts, its name in the browser's JSON and its reading through a
+// Driver method; and that method in each front end's driver (Qt, Win32, and in the browser
+// the entry of that name in cases.mjs's reads). So three places, the last once per front end:
+// Run, the JSON and the browser's runner follow the entry. A kind of step likewise: an
+// Action, its entry in StepKinds (case_runner.h), and a method per driver (cases.mjs's steps).
 namespace cases {
 
 enum class Action {
@@ -36,6 +39,7 @@ enum class Action {
     SelectLine,  // the list focused, its line `cursor` selected by the keyboard from the first
     CopyKey,     // Ctrl and the key `text` ("C" or "Insert") with the focus on `target`
     MenuItem,    // opens the list's menu by the Menu key and chooses the item shown as `text`
+    Count,       // not an action: how many there are
 };
 
 struct Step {
@@ -177,7 +181,9 @@ inline const std::vector<Case> &Table()
                     .messages = {Message::Overflow},
                     // The refused press tells nothing but its message.
                     .announced = refusesTyping ? std::vector<std::string>{Total(4), Refused}
-                                               : std::vector<std::string>{Total(4)}};
+                                               : std::vector<std::string>{Total(4)},
+                    // Closed, the message gives the focus back to the button pressed.
+                    .focused = "Command1_0"};
     };
     // Enter presses the focused button, and «Изчисли» from anywhere else.
     const auto enter = [&](const layout::Control &on, Action key) {
@@ -228,6 +234,10 @@ inline const std::vector<Case> &Table()
                     .announced = {{Total(11)}}};
     };
 
+    std::vector<int> from1To5000;
+    for (int i = 1; i * (i + 2) < 5000; ++i)
+        from1To5000.push_back(i * (i + 2));
+
     static const std::vector<Case> table = [&] {
         std::vector<Case> all{
             {.name = "at start",
@@ -246,6 +256,8 @@ inline const std::vector<Case> &Table()
             // In the order found, which sorting them as text would change (" 120" < " 15").
             typed("lines in the order found", "1", "130", {"1", "130", "10"},
                   {3, 8, 15, 24, 35, 48, 63, 80, 99, 120}),
+            // The whole range, up to 4899 = 70 * 69 + 69.
+            typed("the whole range lists 69 lines", "1", "5000", {"1", "5000", "69"}, from1To5000),
             typed("lower bound included", "3", "9", {"3", "9", "2"}, {3, 8}),
             typed("negative bounds", "-20", "-30", {"20", "30", "1"}, {24}),
             typed("fraction travels to the end", "7.5", "3", {"3", "7.5", "1"}, {3}),
@@ -290,6 +302,14 @@ inline const std::vector<Case> &Table()
             overflow("overflow: just past 16 bits below", "-4e4", "-4e4"),
             // The fifth character is refused, and 1e99 is as far out of range.
             overflow("overflow: typed past the limit", "1e999", "1e99", true),
+            // The Return that shows the message does not also close it.
+            {.name = "Return in a field shows the overflow until closed",
+             .steps = {TypeInto("Text2_0", "7"), TypeInto("Text2_1", "9e99"), {Enter, "Text2_1"}},
+             .fields = {{"7", "9e99", ""}},
+             .lines = std::vector<int>{},
+             .messages = {Message::Overflow},
+             .announced = std::vector<std::string>{},
+             .focused = "Text2_1"},
             {.name = "the window goes on after an overflow",
              .steps = {TypeInto("Text2_0", "7"), TypeInto("Text2_1", "9e99"), Click("Command1_0"),
                        TypeInto("Text2_1", "200"), Click("Command1_0")},
@@ -370,9 +390,6 @@ inline const std::vector<Case> &Table()
             steps.insert(steps.end(), more.begin(), more.end());
             return steps;
         };
-        std::vector<int> from1To5000;
-        for (int i = 1; i * (i + 2) < 5000; ++i)
-            from1To5000.push_back(i * (i + 2));
         const std::string before(ClipboardBefore);
         const std::vector<Case> copying{
             {.name = "Ctrl+C copies the selected line",
@@ -387,6 +404,14 @@ inline const std::vector<Case> &Table()
              .steps = {{Focus, "List1_0"},
                        {CopyKey, "List1_0", "C"},
                        {CopyKey, "List1_0", "Insert"}},
+             .copied = before},
+            {.name = "the copy keys copy nothing after clear",
+             .steps = listed("100", "200",
+                             {{SelectLine, "List1_0", "", 2},
+                              Click("Command1_1"),
+                              {Focus, "List1_0"},
+                              {CopyKey, "List1_0", "C"},
+                              {CopyKey, "List1_0", "Insert"}}),
              .copied = before},
             // A press leaves its first line selected, for a screen reader entering the list.
             {.name = "Ctrl+C right after a press copies the first line",

@@ -1,4 +1,6 @@
-// The window's cases (tests/cases.h, printed by layout_table.cpp) on the page, as a user drives it.
+// The window's cases (tests/cases.h, printed by layout_table.cpp) on the page, as a user drives
+// it: each step is run by its action's entry in `steps`, and each expectation is checked against
+// the page as its kind's entry in `reads` finds it.
 import assert from "node:assert/strict";
 
 import {fieldValues, focusedId, layout, lines, readClipboard, type,
@@ -10,8 +12,10 @@ export const languagesFor = (c) => (c.separator === "comma" ? "bg-BG,bg" : "en-U
 
 export const pastes = (c) => c.steps.some((step) => step.action === "paste");
 
+const expected = (c, kind) => c.expected.find((expectation) => expectation.kind === kind);
+
 // A case that puts a text on the clipboard, or reads one from it.
-export const usesClipboard = (c) => pastes(c) || c.copied !== null;
+export const usesClipboard = (c) => pastes(c) || expected(c, "copied") !== undefined;
 
 const menuItems = (page) => page.$$eval("#List1_0_menu [role=menuitem]", (items) =>
     items.map((item) => ({text: item.textContent,
@@ -110,33 +114,38 @@ const listenToTheLiveRegion = (page) => page.$eval("[role=status]", (region) => 
     window.liveRegionObserver.observe(region, {childList: true});
 });
 
+// What the page shows, as texts, by the kind of expectation; `seen` holds the messages the
+// steps showed.
+const reads = {
+    fields: (page) => fieldValues(page),
+    lines: (page) => lines(page),
+    messages: (page, seen) => seen.messages,
+    announced: (page) => page.evaluate(() => window.announced),
+    focused: async (page) => [await focusedId(page)],
+    copied: async (page) => [await readClipboard(page)],
+    async menu(page) {
+        const items = await openMenu(page, "List1_0");
+        await page.keyboard.press("Escape");
+        return items.map((item) => (item.available ? item.text : `(${item.text})`));
+    },
+};
+
 export async function runCase(page, c) {
     await listenToTheLiveRegion(page);
-    const messages = [];
-    if (c.copied !== null)
+    const seen = {messages: []};
+    if (expected(c, "copied"))
         await writeClipboard(page, layout.clipboardBefore);
     for (const step of c.steps) {
+        if (!steps[step.action])
+            throw new Error(`no step ${step.action} in cases.mjs`);
         await steps[step.action](page, step);
         const message = await takeMessage(page);
         if (message !== null)
-            messages.push(message);
+            seen.messages.push(message);
     }
-    if (c.fields)
-        assert.deepEqual(await fieldValues(page), c.fields, "fields");
-    if (c.lines)
-        assert.deepEqual(await lines(page), c.lines, "lines");
-    assert.deepEqual(messages, c.messages, "messages");
-    if (c.focused)
-        assert.equal(await focusedId(page), c.focused, "focus");
-    if (c.announced)
-        assert.deepEqual(await page.evaluate(() => window.announced), c.announced, "announced");
-    if (c.copied !== null)
-        assert.equal(await readClipboard(page), c.copied,
-                     "clipboard");
-    if (c.menu) {
-        const items = await openMenu(page, "List1_0");
-        await page.keyboard.press("Escape");
-        assert.deepEqual(items.map((item) => (item.available ? item.text : `(${item.text})`)),
-                         c.menu, "menu");
+    for (const {kind, value} of c.expected) {
+        if (!reads[kind])
+            throw new Error(`no read of ${kind} in cases.mjs`);
+        assert.deepEqual(await reads[kind](page, seen), value, kind);
     }
 }

@@ -143,7 +143,7 @@ export function setLanguages(languages) {
 // clipboard of WebKit's display, since WebKit lets a page write to it only on a user's gesture.
 export async function writeClipboard(page, text) {
     if (page.x)
-        page.x.setClipboard(text);
+        await page.x.setClipboard(text);
     else
         await page.evaluate((t) => navigator.clipboard.writeText(t), text);
 }

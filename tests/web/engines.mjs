@@ -4,7 +4,7 @@
 // firefox or webkit. Firefox and WebKit run in a window on an X server of their own, so that
 // real X input (xdotool) and the X clipboard (xclip) reach them and no one else.
 import {execFileSync, spawn} from "node:child_process";
-import {mkdtempSync, rmSync} from "node:fs";
+import {mkdtempSync, readFileSync, rmSync} from "node:fs";
 import {tmpdir} from "node:os";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
@@ -16,8 +16,18 @@ export const engine = process.env.TORVANE_ENGINE ?? "chromium";
 if (!["chromium", "firefox", "webkit"].includes(engine))
     throw new Error(`TORVANE_ENGINE is ${engine}, not chromium, firefox or webkit`);
 
-// Xvfb on a display number it picks itself (-displayfd), stopped with the browser.
+// The X server that ctest started for this test (TORVANE_DISPLAY_FIXTURE, the folder of
+// scripts/display-fixture.sh), or else Xvfb on a display number it picks itself (-displayfd),
+// stopped with the browser.
 export async function startX() {
+    const fixture = process.env.TORVANE_DISPLAY_FIXTURE;
+    if (fixture) {
+        const environment = readFileSync(path.join(fixture, "environment"), "utf8");
+        const display = environment.match(/^DISPLAY=(\S+)$/m)?.[1];
+        if (!display)
+            throw new Error(`no DISPLAY in ${fixture}/environment: ${environment}`);
+        return {display, stop: async () => undefined};
+    }
     const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
                                   "tcp", "-noreset"], {stdio: ["ignore", "ignore", "ignore", "pipe"]});
     const display = await new Promise((resolve, reject) => {
@@ -42,7 +52,7 @@ export function xInput(display) {
     const env = {...process.env, DISPLAY: display};
     const run = (command, args, input) =>
         execFileSync(command, args, {env, input, encoding: "utf8", timeout: 10000,
-                                     stdio: ["pipe", "pipe", "inherit"]});
+                                     maxBuffer: 64 << 20, stdio: ["pipe", "pipe", "inherit"]});
     return {
         display,
         // xdotool's key names ("ctrl+Insert", "shift+F10", "Menu") sent to the window that shows
@@ -63,9 +73,11 @@ export function xInput(display) {
             try {
                 run("xdotool", ["search", "--sync", "--name", token, "windowfocus", "--sync"]);
             } finally {
-                await page.evaluate((t) => {
-                    document.title = t;
-                }, title);
+                // A page still starting may set its own title meanwhile, which stays.
+                await page.evaluate((t, before) => {
+                    if (document.title === t)
+                        document.title = before;
+                }, token, title);
             }
         },
         // Text typed on X's keyboard into the window that shows `page`.
@@ -73,9 +85,18 @@ export function xInput(display) {
             await this.focus(page);
             run("xdotool", ["type", "--delay", "30", text]);
         },
-        // xclip stays behind to hold the text, so its output is not waited for.
-        setClipboard: (text) => execFileSync("xclip", ["-selection", "clipboard", "-i"],
-                                             {env, input: text, stdio: ["pipe", "ignore", "ignore"]}),
+        // xclip stays behind to hold the text, so its output is not waited for. It takes the
+        // clipboard only once that part runs: until then a paste still gets the text before,
+        // which once made "short paste" paste the mebibyte of the row before it.
+        async setClipboard(text) {
+            execFileSync("xclip", ["-selection", "clipboard", "-i"],
+                         {env, input: text, stdio: ["pipe", "ignore", "ignore"]});
+            for (let tries = 0; this.clipboard() !== text; ++tries) {
+                if (tries === 100)
+                    throw new Error("xclip did not take the clipboard in 5 s");
+                await new Promise((resolve) => setTimeout(resolve, 50));
+            }
+        },
         clipboard: () => {
             try {
                 return run("xclip", ["-selection", "clipboard", "-o"]);

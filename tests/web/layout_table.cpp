@@ -1,6 +1,6 @@
 // Prints the window's layout table, what the rules make of it, what a screen reader meets in it
 // and the window's cases as JSON, for the browser tests to hold the page against.
-#include "cases.h"
+#include "case_runner.h"
 #include "rules.h"
 
 #include <cstdio>
@@ -55,56 +55,25 @@ template <typename Each> std::string JsonList(const auto &items, Each each)
     return list.append("]");
 }
 
-const char *ActionName(cases::Action action)
-{
-    switch (action) {
-    case cases::Action::Type:
-        return "type";
-    case cases::Action::TypeAt:
-        return "typeAt";
-    case cases::Action::Erase:
-        return "erase";
-    case cases::Action::Paste:
-        return "paste";
-    case cases::Action::Press:
-        return "press";
-    case cases::Action::Enter:
-        return "enter";
-    case cases::Action::KeypadEnter:
-        return "keypadEnter";
-    case cases::Action::Focus:
-        return "focus";
-    case cases::Action::SelectLine:
-        return "selectLine";
-    case cases::Action::CopyKey:
-        return "copyKey";
-    case cases::Action::MenuItem:
-        return "menuItem";
-    }
-    return "";
-}
-
+// A case as the browser tests run it: its steps and its expectations, each named by its kind.
 std::string Json(const cases::Case &c)
 {
     const auto quoted = [](const auto &text) { return Json(text); };
     std::string json = "{\"name\": " + Json(c.name) + ", \"separator\": \"" +
                        (c.separator == cases::Separator::Comma ? "comma" : "point") +
                        "\", \"steps\": " + JsonList(c.steps, [](const cases::Step &step) {
-                           return "{\"action\": \"" + std::string(ActionName(step.action)) +
-                                  "\", \"target\": " + Json(step.target) +
+                           return "{\"action\": " + Json(cases::KindOf(step.action).name) +
+                                  ", \"target\": " + Json(step.target) +
                                   ", \"text\": " + Json(step.text) +
                                   ", \"cursor\": " + std::to_string(step.cursor) + "}";
                        });
-    json += ", \"fields\": " + (c.fields ? JsonList(*c.fields, quoted) : "null");
-    json += ", \"lines\": " +
-            (c.lines ? JsonList(*c.lines, [](int n) { return Json(cases::Line(n)); }) : "null");
-    json += ", \"messages\": " +
-            JsonList(c.messages, [](cases::Message m) { return Json(cases::Text(m)); });
-    json += ", \"focused\": " + (c.focused ? Json(*c.focused) : "null");
-    json += ", \"announced\": " + (c.announced ? JsonList(*c.announced, quoted) : "null");
-    json += ", \"copied\": " + (c.copied ? Json(*c.copied) : "null");
-    json += ", \"menu\": " + (c.menu ? JsonList(*c.menu, quoted) : "null");
-    return json + "}";
+    std::string expected;
+    for (const cases::Expectation &expectation : cases::Expectations)
+        if (const auto texts = expectation.expected(c))
+            expected.append(expected.empty() ? "" : ", ")
+                .append("{\"kind\": " + Json(expectation.kind) +
+                        ", \"value\": " + JsonList(*texts, quoted) + "}");
+    return json + ", \"expected\": [" + expected + "]}";
 }
 
 } // namespace

@@ -84,42 +84,21 @@ describe("the window's cases", () => {
 });
 
 describe("behaviour", () => {
-    test("the whole range lists 69 lines, and clear empties everything", async () => {
-        const page = await start();
-        await type(page, 0, "1");
-        await type(page, 1, "5000");
+    // The window's cases run in bg-BG and en-US; a language the program has no text of its own
+    // in gives its separator too.
+    test("the decimal separator follows the browser's languages: de-DE,en", async () => {
+        const page = await start({languages: "de-DE,en"});
+        await type(page, 0, "2.5");
+        await type(page, 1, "9");
         await press(page, 0);
-        const all = await lines(page);
-        assert.equal(all.length, 69);
-        assert.equal(all[68], " 4899 =  70* 69 +  69");
-        await press(page, 1);
-        assert.deepEqual(await fieldValues(page), ["", "", ""]);
-        assert.deepEqual(await lines(page), []);
+        const twoLines = [" 3 =  2* 1 +  1", " 8 =  3* 2 +  2"];
+        assert.deepEqual(await fieldValues(page), ["2,5", "9", "2"]);
+        assert.deepEqual(await lines(page), twoLines);
+        // Only the point is read as a decimal separator: 2,5 reads as 2.
         await press(page, 0);
-        assert.deepEqual(await fieldValues(page), ["1", "0", "0"]);
-        assert.deepEqual(await lines(page), []);
+        assert.deepEqual(await fieldValues(page), ["2", "9", "2"]);
+        assert.deepEqual(await lines(page), twoLines);
     });
-
-    const separators = [
-        {languages: "bg-BG,bg", written: "2,5", reread: "2"},
-        {languages: "en-US,en", written: "2.5", reread: "2.5"},
-        {languages: "de-DE,en", written: "2,5", reread: "2"},
-    ];
-    for (const c of separators) {
-        test(`the decimal separator follows the browser's languages: ${c.languages}`, async () => {
-            const page = await start({languages: c.languages});
-            await type(page, 0, "2.5");
-            await type(page, 1, "9");
-            await press(page, 0);
-            const twoLines = [" 3 =  2* 1 +  1", " 8 =  3* 2 +  2"];
-            assert.deepEqual(await fieldValues(page), [c.written, "9", "2"]);
-            assert.deepEqual(await lines(page), twoLines);
-            // Only the point is read as a decimal separator: 2,5 reads as 2.
-            await press(page, 0);
-            assert.deepEqual(await fieldValues(page), [c.reread, "9", "2"]);
-            assert.deepEqual(await lines(page), twoLines);
-        });
-    }
 
     test("the decimal separator is asked afresh at every press", async () => {
         const page = await start({languages: "en-US"});
@@ -159,41 +138,26 @@ describe("behaviour", () => {
              });
     }
 
-    for (const end of ["9e99", "4e4", "-4e4"]) {
-        test(`end ${end} shows the overflow dialog and changes nothing`, async () => {
-            const page = await start();
-            await type(page, 0, "100");
-            await type(page, 1, "200");
-            await press(page, 0);
-            await type(page, 0, "7");
-            await type(page, 1, end);
-            const before = await fieldValues(page);
-
-            await press(page, 0);
-            const dialog = await page.$eval("#failure", (d) => ({
-                open: d.open,
-                modal: d.matches(":modal"),
-                text: d.innerText,
-                focus: document.activeElement.textContent,
-            }));
-            assert.ok(dialog.open && dialog.modal);
-            assert.ok(dialog.text.includes(layout.caption));
-            assert.ok(dialog.text.includes(layout.overflowMessage));
-            // Qt's message names its button so too.
-            assert.equal(dialog.focus, layout.messageButton);
-            assert.deepEqual(await fieldValues(page), before);
-            assert.deepEqual(await lines(page), from100To200);
-
-            await page.keyboard.press("Enter");
-            assert.equal(await page.$eval("#failure", (d) => d.open), false);
-            assert.equal(await focusedId(page), "Command1_0");
-
-            // The window goes on working.
-            await type(page, 1, "200");
-            await press(page, 0);
-            assert.deepEqual(await fieldValues(page), ["7", "200", "12"]);
-        });
-    }
+    // The window's cases hold what an overflow shows and changes, for each end past 16 bits.
+    test("the overflow is a modal dialog that names the window, its OK focused", async () => {
+        const page = await start();
+        await type(page, 0, "7");
+        await type(page, 1, "9e99");
+        await press(page, 0);
+        const dialog = await page.$eval("#failure", (d) => ({
+            open: d.open,
+            modal: d.matches(":modal"),
+            text: d.innerText,
+            focus: document.activeElement.textContent,
+        }));
+        assert.ok(dialog.open && dialog.modal);
+        assert.ok(dialog.text.includes(layout.caption));
+        assert.ok(dialog.text.includes(layout.overflowMessage));
+        // Qt's message names its button so too.
+        assert.equal(dialog.focus, layout.messageButton);
+        await page.keyboard.press("Enter");
+        assert.equal(await page.$eval("#failure", (d) => d.open), false);
+    });
 
     // Whatever fails inside a press, the window says so and goes on.
     test("any other failure is reported and the window goes on", async () => {
@@ -468,21 +432,6 @@ describe("copying and printing", () => {
         "Shift+F10": (page) => withKeys(page, ["Shift"], "F10"),
     };
 
-    test("Ctrl+C and Ctrl+Insert on the list copy the selected line, blanks kept", async () => {
-        const page = await startWithLines("100", "200", 2);
-        for (const key of ["KeyC", "Insert"]) {
-            await setClipboard(page, untouched);
-            await withKeys(page, ["Control"], key);
-            assert.equal(await clipboard(page), from100To200[2], key);
-        }
-        // Without lines there is nothing to copy.
-        await press(page, 1);
-        await setClipboard(page, untouched);
-        await page.focus("#List1_0");
-        await withKeys(page, ["Control"], "KeyC");
-        assert.equal(await clipboard(page), untouched);
-    });
-
     const choices = [
         {opening: "right click", chosen: 0, startText: "100", end: "200", copied: from100To200[0]},
         {opening: "right click", chosen: 1, startText: "100", end: "200",
@@ -490,13 +439,11 @@ describe("copying and printing", () => {
         {opening: "the Menu key", chosen: 0, startText: "100", end: "200", copied: from100To200[0]},
         {opening: "Shift+F10", chosen: 1, startText: "100", end: "200",
          copied: from100To200.map((line) => line + "\n").join("")},
-        {opening: "the Menu key", chosen: 1, startText: "1", end: "5000"},
     ];
     for (const c of choices) {
         test(`the list's menu from ${c.opening} copies ${menuTexts[c.chosen]}, ${c.startText} to ${c.end}`,
              async () => {
             const page = await startWithLines(c.startText, c.end, 0);
-            const shown = await lines(page);
             await openings[c.opening](page);
             const opened = await menu(page);
             assert.equal(opened.hidden, false);
@@ -515,12 +462,7 @@ describe("copying and printing", () => {
                 await page.keyboard.press("ArrowDown");
             await page.keyboard.press("Enter");
 
-            const copied = await clipboard(page);
-            assert.equal(copied, c.copied ?? shown.map((line) => line + "\n").join(""));
-            if (c.end === "5000") {
-                assert.equal(copied.split("\n").length - 1, 69);
-                assert.ok(copied.endsWith("\n 4899 =  70* 69 +  69\n"));
-            }
+            assert.equal(await clipboard(page), c.copied);
             assert.equal((await menu(page)).hidden, true);
             assert.equal(await focusedId(page), "List1_0");
             // Enter chose the item and pressed no button: the total field keeps what it held.
@@ -746,49 +688,32 @@ describe("layout", () => {
         assert.deepEqual(seen, expected);
     });
 
-    test("buttons are pressed by keyboard", async () => {
+    // The window's cases press by Enter on each button; a browser's button takes Space too.
+    test("Space presses the focused button", async () => {
         const page = await start();
         await type(page, 0, "100");
         await type(page, 1, "200");
         await page.focus("#Command1_0");
-        await page.keyboard.press("Enter");
+        await page.keyboard.press("Space");
         assert.deepEqual(await lines(page), from100To200);
-        await page.keyboard.press("Tab");
+        await page.focus("#Command1_1");
         await page.keyboard.press("Space");
         assert.deepEqual(await lines(page), []);
     });
 
-    // The window's cases press by Enter from every control; in the browser the statement keeps
-    // the focus too.
-    const enters = [
-        {on: "Text1_0", key: "Enter", fields: ["100", "200", "4"], lines: from100To200},
-        {on: "Text1_0", key: "NumpadEnter", fields: ["100", "200", "4"], lines: from100To200},
-    ];
-    for (const c of enters) {
-        test(`${c.key} on ${c.on} presses the focused button, or else «Изчисли»`, async () => {
+    // The window's cases press by Enter from every control, and leave the focus on the statement
+    // unchecked: Windows moves it to the button. In the browser it stays.
+    for (const key of ["Enter", "NumpadEnter"]) {
+        test(`${key} on the statement presses «Изчисли» and leaves the focus there`, async () => {
             const page = await start();
             await type(page, 0, "100");
             await type(page, 1, "200");
-            await page.focus(`#${c.on}`);
-            await page.keyboard.press(c.key);
-            assert.deepEqual(await fieldValues(page), c.fields);
-            assert.deepEqual(await lines(page), c.lines);
-            assert.equal(await focusedId(page), c.on);
+            await page.focus("#Text1_0");
+            await page.keyboard.press(key);
+            assert.deepEqual(await lines(page), from100To200);
+            assert.equal(await focusedId(page), "Text1_0");
         });
     }
-
-    // The Enter that opens the overflow dialog must not also press the dialog's OK.
-    test("Enter in a field shows the overflow dialog until Enter on its OK", async () => {
-        const page = await start();
-        await type(page, 0, "7");
-        await type(page, 1, "9e99");
-        await page.keyboard.press("Enter");
-        assert.equal(await page.$eval("#failure", (d) => d.open), true);
-        assert.deepEqual(await fieldValues(page), ["7", "9e99", ""]);
-        await page.keyboard.press("Enter");
-        assert.equal(await page.$eval("#failure", (d) => d.open), false);
-        assert.equal(await focusedId(page), "Text2_1");
-    });
 });
 
 describe("accessibility", () => {
