@@ -4,8 +4,8 @@
 //   startup_bench [--runs N] [--verbose] <program> <yardstick>
 //   startup_bench --callgrind <dir> <program> <yardstick>
 // Runs alternate program and yardstick, so that both meet the same machine load; each ratio is
-// taken between neighbouring runs. With --callgrind each starts once under valgrind instead and
-// the ratio is of executed instructions, which repeats exactly from run to run.
+// taken between neighbouring runs. With --callgrind each starts a few times under valgrind
+// instead and the ratio is of executed instructions (see CountInstructions).
 #include "statistics.h"
 
 #include <X11/Xlib.h>
@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -241,17 +242,32 @@ double CountedInstructions(const std::string &profile)
     throw std::runtime_error("no instruction count in " + profile);
 }
 
+// Each program starts several times under callgrind: valgrind runs one thread at a time, and when
+// a thread that prepares work for the first paint (the window's font configuration) has not
+// finished by then, the main thread does that work too. The lowest count is the start without
+// the duplicate, so the ratio is taken between the lowest counts; the highest shows how far the
+// counts spread.
 void CountInstructions(Session &session, const std::vector<std::string> &programs)
 {
-    double counts[2];
+    constexpr int starts = 5;
+    double lowest[2], highest[2];
     for (int i = 0; i < 2; ++i) {
-        const Run run = StartOnce(session, programs[i]);
-        counts[i] = CountedInstructions(session.callgrindDirectory + "/" + BaseName(programs[i]) +
-                                        "." + std::to_string(run.pid));
+        lowest[i] = std::numeric_limits<double>::infinity();
+        highest[i] = 0;
+        for (int start = 0; start < starts; ++start) {
+            const Run run = StartOnce(session, programs[i]);
+            const double count =
+                CountedInstructions(session.callgrindDirectory + "/" + BaseName(programs[i]) + "." +
+                                    std::to_string(run.pid));
+            lowest[i] = std::min(lowest[i], count);
+            highest[i] = std::max(highest[i], count);
+        }
     }
-    std::printf("instructions until the window is first drawn, under callgrind: %.0f against "
-                "%.0f, ratio %.3f\n  (profiles in %s)\n",
-                counts[0], counts[1], counts[0] / counts[1], session.callgrindDirectory.c_str());
+    std::printf("instructions until the window is first drawn, under callgrind, lowest of %d "
+                "starts: %.0f against %.0f, ratio %.3f\n  (highest %.0f and %.0f; profiles in "
+                "%s)\n",
+                starts, lowest[0], lowest[1], lowest[0] / lowest[1], highest[0], highest[1],
+                session.callgrindDirectory.c_str());
 }
 
 } // namespace

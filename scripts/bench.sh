@@ -11,7 +11,7 @@
 # insertions of its lines.
 #   scripts/bench.sh [pairs] [desktop|windows|web]   start-up pairs, 20 by default; every part
 #                                                    by default
-#   BENCH_CALLGRIND=1 scripts/bench.sh   also counts instructions under callgrind, the same on
+#   BENCH_CALLGRIND=1 scripts/bench.sh   also counts instructions under callgrind, much the same on
 #                                        every run: start-ups up to the first drawing, presses
 # What each part prints of its figures goes into its own section of bench/RESULTS.md, with the
 # date, the commit, the machine and its load (bench/write_results.py); bench/README.md says how
