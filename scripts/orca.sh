@@ -42,6 +42,18 @@ EOF_ORCA
     expect_words "once started" "Екранният четец е включен"
 }
 
+# list_role: the word Orca says for a list's role as the focus enters the list, as a Qt list
+# view gives it (AT-SPI's list): «списък» up to Orca 43 (Debian 12); nothing from Orca 48
+# (Debian 13) on, which names the role of a list and of its lines only when asked where the
+# focus is (its speech generator leaves them out of every other presentation).
+list_role() {
+    if dpkg --compare-versions "$(dpkg-query -W -f='${Version}' orca)" ge 48; then
+        echo ""
+    else
+        echo "списък"
+    fi
+}
+
 # spoken: the phrases Orca has spoken so far, one a line, without its voice settings, which
 # follow the phrase with or without a blank between.
 spoken() {

@@ -35,7 +35,7 @@ timeout 20 xdotool search --sync --pid "$program_pid" --name "$TORVANE_CAPTION" 
 expect_words "at start, on the statement" "Условие на задачата само за четене текст"
 
 keys Tab
-expect_words "the empty list" "Резултати. списък"
+expect_words "the empty list" "Резултати. $(list_role)"
 keys Tab Tab Tab
 expect_words "in the start field" "Начало: текст"
 xdotool type --delay 100 100
@@ -73,8 +73,10 @@ keys Tab Tab Tab
 expect_words "in the end field once more" "Край: текст"
 xdotool type --delay 100 9e99
 keys Return
-expect_words "an end out of range, its message and button" "Крайната стойност е извън обхвата, \
-който програмата може да обработи (от -32768 до 32767). Въведете число в този обхват. Добре бутон"
+expect_words "an end out of range, its message" "Крайната стойност е извън обхвата, \
+който програмата може да обработи (от -32768 до 32767). Въведете число в този обхват."
+# Orca 48 echoes the Return that opened the message after the message, before its button.
+expect_words "an end out of range, then its button" "Добре бутон"
 keys Return
 expect_words "the message closed, back in the end field" "Край: текст"
 
