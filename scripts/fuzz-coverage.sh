@@ -9,10 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build-fuzz-coverage
-cxx="${FUZZ_CXX:-clang++-14}"
+cxx="${FUZZ_CXX:-clang++}"
 . scripts/common.sh
-install_missing cmake make clang-14 libclang-rt-14-dev llvm-14 libfast-float-dev libfmt-dev \
-    unicode-data
+install_missing cmake make "${llvm_packages[@]}" libfast-float-dev libfmt-dev
 
 cmake -S tests/fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DTORVANE_WERROR=ON \
     -DTORVANE_FUZZ_COVERAGE=ON >/dev/null
@@ -31,7 +30,7 @@ for target in "${targets[@]}"; do
         fail "$target failed on its corpus; see $build/$target.log"
     echo "$target: $(grep -c . <(find "${corpora[@]}" -type f)) inputs replayed"
 done
-llvm-profdata-14 merge -sparse "$build"/profiles/*.profraw -o "$build/fuzz.profdata"
+llvm-profdata merge -sparse "$build"/profiles/*.profraw -o "$build/fuzz.profdata"
 
 objects=()
 for target in "${targets[@]:1}"; do
@@ -41,7 +40,7 @@ sources=()
 while IFS= read -r file; do
     sources+=("$file")
 done < <(find core window -maxdepth 1 -name '*.cpp' | sort)
-report=$(llvm-cov-14 report "$build/${targets[0]}" "${objects[@]}" \
+report=$(llvm-cov report "$build/${targets[0]}" "${objects[@]}" \
     -instr-profile="$build/fuzz.profdata" "${sources[@]}")
 echo "== line coverage of core/ and window/ by the fuzzing corpora"
 # llvm-cov's columns: file, regions, missed, cover, functions, missed, executed, lines, missed,
