@@ -61,7 +61,12 @@ expect_words "Down in the list" "143 = 12* 11 + 11"
 keys Menu
 expect_words "the list's menu from the keyboard, its first item" "Копирай"
 keys Escape
-keys ctrl+c
+# Held as a person holds them: Orca 48 tells a copy only when the clipboard changes while the
+# keys are down (after their release the last key is no longer Ctrl+C), and xdotool's own press
+# releases them at once.
+xdotool keydown ctrl+c
+sleep 0.5
+xdotool keyup ctrl+c
 expect_words "Ctrl+C on the list, Orca's own word for it" "Избраното е копирано в буфера за обмен"
 
 keys Tab Tab space
