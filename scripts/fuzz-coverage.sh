@@ -13,6 +13,12 @@ cxx="${FUZZ_CXX:-clang++}"
 . scripts/common.sh
 install_missing cmake make "${llvm_packages[@]}" libfast-float-dev libfmt-dev
 
+# A tree made with another compiler (clang++-14 before) starts afresh: CMake, seeing the change,
+# would empty its cache and build without the coverage setting.
+if [ -f "$build/CMakeCache.txt" ] &&
+    [ "$(cache_value "$build" CMAKE_CXX_COMPILER)" != "$(command -v "$cxx")" ]; then
+    rm -rf "$build"
+fi
 cmake -S tests/fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DTORVANE_WERROR=ON \
     -DTORVANE_FUZZ_COVERAGE=ON >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
