@@ -46,13 +46,16 @@ serve_web() {
 }
 
 # Two release builds, compared byte for byte, then the packages of the first one as users get them:
-# their files here, the .deb installed in a minimal Debian 12 and, with the Debian 13 builds and
-# tests, in a minimal Debian 13.
+# their files here, the .deb installed in a minimal tree of this machine's release, whose Qt it
+# is built against (Debian 13's has other package names), and, built on Debian 12, with the
+# Debian 13 builds and tests, in a minimal Debian 13 too.
 test_release() {
+    local deb
     scripts/test-release.sh build-release-test
     scripts/test-packages.sh build-release-test/first/dist build-release-test/first/work/native
-    scripts/test-minimal-install.sh build-release-test/first/dist/torvane_*.deb
-    scripts/test-debian13.sh build-release-test/first/dist/torvane_*.deb
+    deb=$(echo build-release-test/first/dist/torvane_*.deb)
+    scripts/test-minimal-install.sh "$deb"
+    if [ "$(host_release)" = bookworm ]; then scripts/test-debian13.sh "$deb"; fi
 }
 
 # Runs one part of the test run and says how long it took. The part a lane is in when it stops
@@ -109,7 +112,7 @@ test_windows_and_checks() {
     # Mostly downloads: made here, the Debian trees are ready when the release part of the
     # other lane needs them.
     timed scripts/test-minimal-install.sh --prepare
-    timed scripts/test-debian13.sh --prepare
+    if [ "$(host_release)" = bookworm ]; then timed scripts/test-debian13.sh --prepare; fi
     timed scripts/test-windows.sh
     timed test_msis
     timed scripts/test-sanitized.sh

@@ -19,6 +19,11 @@ release_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix dpkg-dev z
 # llvm-symbolizer, which the presets and scripts name.
 llvm_packages=(clang libclang-rt-dev llvm libc++-dev libc++abi-dev)
 
+# host_release: the codename of the Debian release this machine runs (bookworm, trixie).
+host_release() {
+    (. /etc/os-release && echo "${VERSION_CODENAME:-}")
+}
+
 # fail MESSAGE: says what went wrong, naming the script, and ends it.
 fail() {
     echo "${0##*/}: $*" >&2

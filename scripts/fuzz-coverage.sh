@@ -9,11 +9,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build-fuzz-coverage
-cxx="${FUZZ_CXX:-clang++-14}"
+cxx="${FUZZ_CXX:-clang++}"
 . scripts/common.sh
-install_missing cmake make clang-14 libclang-rt-14-dev llvm-14 libfast-float-dev libfmt-dev \
-    unicode-data
+install_missing cmake make "${llvm_packages[@]}" libfast-float-dev libfmt-dev
 
+# A tree made with another compiler (clang++-14 before) starts afresh: CMake, seeing the change,
+# would empty its cache and build without the coverage setting.
+if [ -f "$build/CMakeCache.txt" ] &&
+    [ "$(cache_value "$build" CMAKE_CXX_COMPILER)" != "$(command -v "$cxx")" ]; then
+    rm -rf "$build"
+fi
 cmake -S tests/fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DTORVANE_WERROR=ON \
     -DTORVANE_FUZZ_COVERAGE=ON >/dev/null
 cmake --build "$build" -j "$jobs" >/dev/null
@@ -31,7 +36,7 @@ for target in "${targets[@]}"; do
         fail "$target failed on its corpus; see $build/$target.log"
     echo "$target: $(grep -c . <(find "${corpora[@]}" -type f)) inputs replayed"
 done
-llvm-profdata-14 merge -sparse "$build"/profiles/*.profraw -o "$build/fuzz.profdata"
+llvm-profdata merge -sparse "$build"/profiles/*.profraw -o "$build/fuzz.profdata"
 
 objects=()
 for target in "${targets[@]:1}"; do
@@ -41,7 +46,7 @@ sources=()
 while IFS= read -r file; do
     sources+=("$file")
 done < <(find core window -maxdepth 1 -name '*.cpp' | sort)
-report=$(llvm-cov-14 report "$build/${targets[0]}" "${objects[@]}" \
+report=$(llvm-cov report "$build/${targets[0]}" "${objects[@]}" \
     -instr-profile="$build/fuzz.profdata" "${sources[@]}")
 echo "== line coverage of core/ and window/ by the fuzzing corpora"
 # llvm-cov's columns: file, regions, missed, cover, functions, missed, executed, lines, missed,

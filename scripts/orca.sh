@@ -42,10 +42,50 @@ EOF_ORCA
     expect_words "once started" "Екранният четец е включен"
 }
 
+# list_role: the word Orca says for a list's role as the focus enters the list, as a Qt list
+# view gives it (AT-SPI's list): «списък» up to Orca 43 (Debian 12); nothing from Orca 48
+# (Debian 13) on, which names the role of a list and of its lines only when asked where the
+# focus is (its speech generator leaves them out of every other presentation).
+list_role() {
+    if dpkg --compare-versions "$(dpkg-query -W -f='${Version}' orca)" ge 48; then
+        echo ""
+    else
+        echo "списък"
+    fi
+}
+
+# menu_copy_told: the words Orca says of a copy made by a menu's command: «Избраното е копирано в
+# буфера за обмен.» up to Orca 43, which tells any change of the clipboard to the text of what
+# has the focus; nothing from Orca 48 on, which tells a copy only after the copy keys themselves.
+menu_copy_told() {
+    if dpkg --compare-versions "$(dpkg-query -W -f='${Version}' orca)" ge 48; then
+        echo ""
+    else
+        echo "Избраното е копирано в буфера за обмен."
+    fi
+}
+
+# orca_words TEXT: TEXT with the words that differ between Orca's versions put in for their
+# marks: {list role} (list_role) and {menu copy told} (menu_copy_told).
+orca_words() {
+    local text=$1
+    text=${text//"{list role}"/$(list_role)}
+    text=${text//"{menu copy told}"/$(menu_copy_told)}
+    echo "$text"
+}
+
 # spoken: the phrases Orca has spoken so far, one a line, without its voice settings, which
-# follow the phrase with or without a blank between.
+# follow the phrase with or without a blank between. A phrase that holds a line end (Orca 48
+# speaks a text line with its own) goes on over the log's next lines, indented: those are
+# joined to it with a blank.
 spoken() {
-    sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)'\( *[[{].*\)\?$/\1/p" "$orca_log" 2>/dev/null
+    awk '
+        / - SPEECH OUTPUT: \047/ { phrase = $0 }
+        phrase == "" { next }
+        phrase != $0 { sub(/^ +/, ""); phrase = phrase " " $0 }
+        phrase ~ /\047 *([[{].*)?$/ { print phrase; phrase = "" }
+    ' "$orca_log" 2>/dev/null |
+        sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)'\( *[[{].*\)\?$/\1/p"
 }
 
 # words: the words of the text on standard input, one a line, without the marks that end a

@@ -7,7 +7,8 @@
 # menu and the overflow message with its button look, pixel for pixel, as they do in the same tree
 # once qt6-translations-l10n is installed. Then the package removes again, leaving nothing.
 #   scripts/test-minimal-install.sh [--release RELEASE] [deb]
-#       default: bookworm (Debian 12) and dist/torvane_<version>_<arch>.deb
+#       default: this machine's release (bookworm, Debian 12, where it is no Debian) and
+#       dist/torvane_<version>_<arch>.deb
 #   scripts/test-minimal-install.sh [--release RELEASE] --prepare
 #       only makes the minimal tree, if it is not there
 # The trees are kept as scripts/debian-tree.sh says; the host's machine is never changed.
@@ -20,7 +21,8 @@ as_root_in_own_mount_namespace "$@"
 install_missing xvfb xauth xdotool x11-utils xclip imagemagick
 . scripts/xvfb.sh
 
-release=bookworm
+release=$(host_release)
+release=${release:-bookworm}
 prepare_only=""
 while [ $# -gt 0 ]; do
     case "$1" in

@@ -216,13 +216,21 @@ check_installed() { # version, product code[, publisher, address]
 shown [$key\\Torvane]"
     [ "$(apps_entries_shown)" = "$expected" ] ||
         fail "Apps & features does not list Torvane once: $(apps_entries_shown)"
-    # Wine's own Add/Remove Programs lists what a user sees, a line key|||name for each entry, one
-    # for Torvane (Wine's console writes the name's Cyrillic as question marks): Wine 8 writes
-    # them to standard output, Wine 10 to standard error.
+    # Wine's own Add/Remove Programs lists what a user sees, a line key|||name for each entry
+    # with a name and an UninstallString, in the console's code page (1252 in these prefixes).
+    # Wine 8 writes Torvane's Cyrillic as question marks; Wine 10 leaves out an entry whose name
+    # that code page cannot hold (one of Latin letters beside it is listed), so there it lists
+    # nothing of Torvane, and the entry's name and UninstallString below are what it would read.
     local listed
     listed=$(wine uninstaller --list 2>&1 | tr -d '\r' | grep -F '|||' || true)
-    [ "$(grep -c . <<<"$listed")" -eq 1 ] && [[ "$listed" == 'Torvane|||Torvane ('* ]] ||
-        fail "Wine's Add/Remove Programs lists: $listed"
+    if [ "$(wine --version | sed -n 's/^wine-\([0-9]*\).*/\1/p')" -lt 10 ]; then
+        [ "$(grep -c . <<<"$listed")" -eq 1 ] && [[ "$listed" == 'Torvane|||Torvane ('* ]] ||
+            fail "Wine's Add/Remove Programs lists: $listed"
+    else
+        [ -z "$listed" ] || fail "Wine's Add/Remove Programs lists: $listed"
+    fi
+    [ "$(entry_value UninstallString)" = "\"MsiExec.exe /X$2\"" ] ||
+        fail "UninstallString is $(entry_value UninstallString)"
     ! registry "HKLM\\$other_software\\Microsoft\\Windows\\CurrentVersion\\Uninstall" |
         grep -q Torvane || fail "an entry for Torvane in the registry view of the other Windows"
     [ "$(entry_value DisplayVersion)" = "\"$1\"" ] || fail "DisplayVersion is not $1"

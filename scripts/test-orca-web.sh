@@ -15,7 +15,7 @@ if [ -z "${TORVANE_ORCA_SESSION:-}" ]; then
         tree=build-web
         scripts/build-web.sh "$tree"
     fi
-    install_missing "${orca_packages[@]}" chromium firefox-esr python3
+    install_missing "${orca_packages[@]}" chromium firefox-esr python3 xclip
     . scripts/xvfb.sh
     start_xvfb
     # A session bus of its own, ended with the test; the accessibility bus is started from it.
@@ -87,9 +87,13 @@ run_browser() {
             first_step "$name, $(trimmed "$what")" "$(trimmed "$words")"
             first=0
         else
-            run_step "$name, $(trimmed "$what")" "$keys" "$(trimmed "$words")"
+            run_step "$name, $(trimmed "$what")" "$keys" "$(orca_words "$(trimmed "$words")")"
         fi
     done 3<tests/orca/web-steps.txt
+    # «Копирай» took the list's second line, whether Orca told the copy or not.
+    copied=$(timeout 2 xclip -o -selection clipboard 2>/dev/null) || true
+    [ "$copied" = " 143 =  12* 11 +  11" ] || fail "$name: the clipboard holds \"$copied\""
+    echo "$name: the clipboard holds \"$copied\""
     stop_process "$browser"
     mark_heard
 }

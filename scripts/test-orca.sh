@@ -35,7 +35,7 @@ timeout 20 xdotool search --sync --pid "$program_pid" --name "$TORVANE_CAPTION" 
 expect_words "at start, on the statement" "Условие на задачата само за четене текст"
 
 keys Tab
-expect_words "the empty list" "Резултати. списък"
+expect_words "the empty list" "Резултати. $(list_role)"
 keys Tab Tab Tab
 expect_words "in the start field" "Начало: текст"
 xdotool type --delay 100 100
@@ -61,7 +61,12 @@ expect_words "Down in the list" "143 = 12* 11 + 11"
 keys Menu
 expect_words "the list's menu from the keyboard, its first item" "Копирай"
 keys Escape
-keys ctrl+c
+# Held as a person holds them: Orca 48 tells a copy only when the clipboard changes while the
+# keys are down (after their release the last key is no longer Ctrl+C), and xdotool's own press
+# releases them at once.
+xdotool keydown ctrl+c
+sleep 0.5
+xdotool keyup ctrl+c
 expect_words "Ctrl+C on the list, Orca's own word for it" "Избраното е копирано в буфера за обмен"
 
 keys Tab Tab space
@@ -73,8 +78,10 @@ keys Tab Tab Tab
 expect_words "in the end field once more" "Край: текст"
 xdotool type --delay 100 9e99
 keys Return
-expect_words "an end out of range, its message and button" "Крайната стойност е извън обхвата, \
-който програмата може да обработи (от -32768 до 32767). Въведете число в този обхват. Добре бутон"
+expect_words "an end out of range, its message" "Крайната стойност е извън обхвата, \
+който програмата може да обработи (от -32768 до 32767). Въведете число в този обхват."
+# Orca 48 echoes the Return that opened the message after the message, before its button.
+expect_words "an end out of range, then its button" "Добре бутон"
 keys Return
 expect_words "the message closed, back in the end field" "Край: текст"
 

@@ -106,6 +106,14 @@ new_wine_prefix() {
     wine_environment "$1"
     cached_wine_prefix "$1" "$2"
     folder=$(mktemp -d "${TMPDIR:-/tmp}/torvane-wine.XXXXXX")
+    # The copy's hard links need the cache's file system. Where the temporary folder is on
+    # another (Debian 13 mounts a tmpfs on /tmp), the copy goes into the cache's runs/ instead.
+    if ! ln "$cached_prefix/system.reg" "$folder/link" 2>/dev/null; then
+        rmdir "$folder"
+        mkdir -p "$wine_cache/runs"
+        folder=$(mktemp -d "$wine_cache/runs/torvane-wine.XXXXXX")
+    fi
+    rm -f "$folder/link"
     wine_folders+=("$folder")
     new_prefix=$folder/prefix
     copy_wine_prefix "$cached_prefix" "$new_prefix"
