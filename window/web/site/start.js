@@ -126,6 +126,10 @@ var Module = {
             .catch(failedToStart);
         return {};
     }),
+    // main runs from here rather than from the glue's own call, which ends it by throwing and
+    // catching an exit status: about a millisecond on a first visit.
+    noInitialRun: true,
+    onRuntimeInitialized: () => Module._main(0, 0),
     postRun: [() => {
         started = true;
         clearTimeout(timeout);
