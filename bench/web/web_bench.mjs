@@ -112,8 +112,9 @@ function watchForReadiness() {
     });
 }
 
-// The window as the module built it, frozen into plain HTML: no script, the inline positions
-// moved into a style sheet (the policy forbids style attributes), the focus in the statement.
+// The window as the module built it, frozen into plain HTML: no script and nothing that fetches
+// one early, the inline positions moved into a style sheet (the policy forbids style
+// attributes), the focus in the statement.
 function snapshotWindow() {
     const originals = [...document.documentElement.querySelectorAll('*')];
     const copy = document.documentElement.cloneNode(true);
@@ -132,7 +133,8 @@ function snapshotWindow() {
             element.removeAttribute('style');
         }
     });
-    copy.querySelectorAll('script, link[rel="manifest"]').forEach(element => element.remove());
+    copy.querySelectorAll('script, link[rel="manifest"], link[rel="preload"]')
+        .forEach(element => element.remove());
     const sheet = document.createElement('link');
     sheet.rel = 'stylesheet';
     sheet.href = 'static.css';

@@ -69,6 +69,39 @@ val WellFormedLanguages(const val &languages)
     return wellFormed;
 }
 
+// The list's lines, each in one call into the page: a press adds up to 69, and every call
+// costs. Each returns whether the page refused the change.
+EM_JS(int, EmptyList, (emscripten::EM_VAL list, emscripten::EM_VAL emptyPart), {
+    try {
+        const box = Emval.toValue(list);
+        box.replaceChildren();
+        box.removeAttribute("aria-activedescendant");
+        box.setAttribute("aria-owns", Emval.toValue(emptyPart).id);
+        return 0;
+    } catch (error) {
+        return 1;
+    }
+});
+
+// A copy of the prepared line, numbered after the list's own id.
+EM_JS(int, AppendLine,
+      (emscripten::EM_VAL list, emscripten::EM_VAL lineTemplate, int index, const char *text,
+       std::size_t length),
+      {
+          try {
+              const box = Emval.toValue(list);
+              const line = Emval.toValue(lineTemplate).cloneNode(false);
+              line.id = box.id + "_" + index;
+              line.textContent = UTF8ToString(text, length);
+              box.append(line);
+              if (index == 0)
+                  box.removeAttribute("aria-owns");
+              return 0;
+          } catch (error) {
+              return 1;
+          }
+      });
+
 } // namespace
 
 WebWindow::WebWindow()
@@ -227,27 +260,18 @@ void WebWindow::SetLocked(int text2Index, bool locked)
 
 void WebWindow::Clear()
 {
-    InThePage([&] {
-        list1_.set("textContent", std::string());
-        list1_.call<void>("removeAttribute", std::string("aria-activedescendant"));
-        SetAttribute(list1_, "aria-owns", emptyListPart_["id"].as<std::string>());
-        lineCount_ = 0;
-        selectedLine_ = -1;
-    });
+    if (EmptyList(list1_.as_handle(), emptyListPart_.as_handle()))
+        throw std::runtime_error("the page refused a change");
+    lineCount_ = 0;
+    selectedLine_ = -1;
 }
 
 void WebWindow::AddItem(const std::string &line)
 {
-    // A copy of a prepared line: a press adds up to 69, and every call into the page costs.
-    InThePage([&] {
-        val option = lineTemplate_.call<val>("cloneNode", false);
-        option.set("id", listId_ + "_" + std::to_string(lineCount_));
-        option.set("textContent", line);
-        list1_.call<void>("append", option);
-        if (lineCount_ == 0)
-            list1_.call<void>("removeAttribute", std::string("aria-owns"));
-        ++lineCount_;
-    });
+    if (AppendLine(list1_.as_handle(), lineTemplate_.as_handle(), lineCount_, line.data(),
+                   line.size()))
+        throw std::runtime_error("the page refused a change");
+    ++lineCount_;
 }
 
 std::string WebWindow::DecimalSeparator() const

@@ -36,6 +36,7 @@ function replace(pattern, replacement) {
 replace(/<html lang="bg">/, '<html lang="bg" data-whole>');
 replace(/<meta http-equiv="Content-Security-Policy" content="[^"]*">/,
         `<meta http-equiv="Content-Security-Policy" content="${policy}">`);
+replace(/<link rel="preload" href="torvane.js" as="script">\n/, "");
 replace(/<link rel="stylesheet" href="style.css">/, `<style>${style}</style>`);
 replace(/<link rel="icon" href="icons\/torvane-32.png"/, `<link rel="icon" href="${icon}"`);
 replace(/<link rel="manifest"[^>]*>\n/, "");

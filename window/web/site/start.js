@@ -86,9 +86,50 @@ async function keepForOffline() {
     registration.active?.postMessage("check for update");
 }
 
+// The module is fetched and compiled while the page and its glue are still on their way; the
+// glue then only instantiates it. A server that sends it with another type than
+// application/wasm still gets it compiled, from its bytes.
+function compileModule() {
+    const url = "torvane.wasm";
+    return WebAssembly.compileStreaming(fetch(url, {credentials: "same-origin"})).catch(() =>
+        fetch(url, {credentials: "same-origin"}).then((response) => {
+            if (!response.ok)
+                throw new Error(`${url}: ${response.status}`);
+            return response.arrayBuffer();
+        }).then((bytes) => WebAssembly.compile(bytes)));
+}
+
+// The page with everything in it holds the module in its glue.
+const compiled = !whole && typeof WebAssembly === "object" &&
+                 typeof WebAssembly.compileStreaming === "function" ? compileModule() : undefined;
+
+// Once the window is on the screen, or after a second where the page draws no frames (hidden):
+// what the window does not need waits until it takes input.
+function afterFirstFrame(work) {
+    let done = false;
+    const once = () => {
+        if (!done) {
+            done = true;
+            work();
+        }
+    };
+    requestAnimationFrame(() => setTimeout(once));
+    setTimeout(once, 1000);
+}
+
 // The module's glue reads its settings from this global.
 var Module = {
     onAbort: failedToStart,
+    instantiateWasm: compiled && ((imports, receiveInstance) => {
+        compiled.then((module) => WebAssembly.instantiate(module, imports)
+                                      .then((instance) => receiveInstance(instance, module)))
+            .catch(failedToStart);
+        return {};
+    }),
+    // main runs from here rather than from the glue's own call, which ends it by throwing and
+    // catching an exit status: about a millisecond on a first visit.
+    noInitialRun: true,
+    onRuntimeInitialized: () => Module._main(0, 0),
     postRun: [() => {
         started = true;
         clearTimeout(timeout);
@@ -97,7 +138,7 @@ var Module = {
         document.getElementById("start-failure").hidden = true;
         if (history.state?.torvaneFetchedAfresh)
             history.replaceState(null, "");
-        keepForOffline().catch(() => undefined);
+        afterFirstFrame(() => keepForOffline().catch(() => undefined));
     }],
 };
 
