@@ -102,7 +102,7 @@ async function takeMessage(page) {
 // Every text the live region was given from now on, also the same one twice: each comes as a
 // new node, and as the words a screen reader says, without the no-break space that makes a
 // repeated one differ from the one before. A page used again keeps its one observer.
-const listenToTheLiveRegion = (page) => page.$eval("[role=status]", (region) => {
+const listenToTheLiveRegion = (page) => page.$eval("[aria-live]", (region) => {
     window.announced = [];
     if (window.liveRegionObserver)
         return;

@@ -752,10 +752,11 @@ describe("accessibility", () => {
     // spoken: a repeated announcement ends in a no-break space every other time.
     async function announcement(session) {
         const {nodes} = await session.send("Accessibility.getFullAXTree");
-        const status = nodes.filter((n) => n.role?.value === "status");
-        assert.equal(status.length, 1);
-        const texts = nodes.filter((n) => (status[0].childIds ?? []).includes(n.nodeId));
-        const live = status[0].properties?.find((p) => p.name === "live")?.value.value;
+        const liveness = (n) => n.properties?.find((p) => p.name === "live")?.value.value;
+        const regions = nodes.filter((n) => liveness(n) && liveness(n) !== "off");
+        assert.equal(regions.length, 1);
+        const texts = nodes.filter((n) => (regions[0].childIds ?? []).includes(n.nodeId));
+        const live = liveness(regions[0]);
         return {text: texts.map((n) => n.name?.value ?? "").join(""),
                 node: texts.map((n) => n.nodeId).join(), live};
     }

@@ -5,7 +5,8 @@
 // bound to it (Function.prototype.bind, called as a val), so that no code is made from strings;
 // an embind class whose handleEvent made its objects listeners would do as well, but its part of
 // the glue costs 3.7 KB more gzipped on every first visit. Only where JavaScript must catch the
-// page's failure does a line of it run (EM_JS), and that takes and gives numbers and strings
+// page's failure, or where one call must do what would take several vals (the list's lines, in
+// web_window.cpp), does a line of it run (EM_JS), and that takes and gives numbers and strings
 // alone. Nothing reaches into the runtime's internals (its table of functions, its handles of
 // JavaScript values), which change from one emscripten to the next.
 #include "page_events.h"

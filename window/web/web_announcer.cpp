@@ -8,7 +8,11 @@ using emscripten::val;
 WebAnnouncer::WebAnnouncer() : region_(Create("div"))
 {
     region_.set("id", std::string("announcement"));
-    SetAttribute(region_, "role", "status");
+    // A plain live region rather than role="status": Orca 48 lets through every text insertion
+    // of a live section, but drops one of a status bar that comes within 0.1 s of another, as
+    // the count does after the list's lines.
+    SetAttribute(region_, "aria-live", "polite");
+    SetAttribute(region_, "aria-atomic", "true");
 }
 
 void WebAnnouncer::appendTo(val &parent) const

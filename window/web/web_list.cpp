@@ -18,9 +18,6 @@ val WebWindow::createList(const std::string &id)
     list1_ = element;
     listId_ = id;
     createEmptyListPart();
-    lineTemplate_ = Create("div");
-    SetAttribute(lineTemplate_, "role", "option");
-    SetAttribute(lineTemplate_, "aria-selected", "false");
     return element;
 }
 

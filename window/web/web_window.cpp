@@ -70,37 +70,37 @@ val WellFormedLanguages(const val &languages)
 }
 
 // The list's lines, each in one call into the page: a press adds up to 69, and every call
-// costs. Each returns whether the page refused the change.
-EM_JS(int, EmptyList, (emscripten::EM_VAL list, emscripten::EM_VAL emptyPart), {
+// costs. Like the other functions written in the page's own language, they take only texts
+// and numbers, and find the list by its id. Each returns whether the page refused the change.
+EM_JS(int, EmptyList, (const char *listId), {
     try {
-        const box = Emval.toValue(list);
+        const box = document.getElementById(UTF8ToString(listId));
         box.replaceChildren();
         box.removeAttribute("aria-activedescendant");
-        box.setAttribute("aria-owns", Emval.toValue(emptyPart).id);
+        box.setAttribute("aria-owns", box.id + "_empty");
         return 0;
     } catch (error) {
         return 1;
     }
 });
 
-// A copy of the prepared line, numbered after the list's own id.
-EM_JS(int, AppendLine,
-      (emscripten::EM_VAL list, emscripten::EM_VAL lineTemplate, int index, const char *text,
-       std::size_t length),
-      {
-          try {
-              const box = Emval.toValue(list);
-              const line = Emval.toValue(lineTemplate).cloneNode(false);
-              line.id = box.id + "_" + index;
-              line.textContent = UTF8ToString(text, length);
-              box.append(line);
-              if (index == 0)
-                  box.removeAttribute("aria-owns");
-              return 0;
-          } catch (error) {
-              return 1;
-          }
-      });
+// A line of the list box, numbered after the list's own id, not selected.
+EM_JS(int, AppendLine, (const char *listId, int index, const char *text, std::size_t length), {
+    try {
+        const box = document.getElementById(UTF8ToString(listId));
+        const line = document.createElement("div");
+        line.setAttribute("role", "option");
+        line.setAttribute("aria-selected", "false");
+        line.id = box.id + "_" + index;
+        line.textContent = UTF8ToString(text, length);
+        box.append(line);
+        if (index == 0)
+            box.removeAttribute("aria-owns");
+        return 0;
+    } catch (error) {
+        return 1;
+    }
+});
 
 } // namespace
 
@@ -260,7 +260,7 @@ void WebWindow::SetLocked(int text2Index, bool locked)
 
 void WebWindow::Clear()
 {
-    if (EmptyList(list1_.as_handle(), emptyListPart_.as_handle()))
+    if (EmptyList(listId_.c_str()))
         throw std::runtime_error("the page refused a change");
     lineCount_ = 0;
     selectedLine_ = -1;
@@ -268,8 +268,7 @@ void WebWindow::Clear()
 
 void WebWindow::AddItem(const std::string &line)
 {
-    if (AppendLine(list1_.as_handle(), lineTemplate_.as_handle(), lineCount_, line.data(),
-                   line.size()))
+    if (AppendLine(listId_.c_str(), lineCount_, line.data(), line.size()))
         throw std::runtime_error("the page refused a change");
     ++lineCount_;
 }

@@ -77,7 +77,6 @@ private:
     std::vector<emscripten::val> text2_ =
         std::vector<emscripten::val>(layout::FieldCount, emscripten::val::undefined());
     emscripten::val list1_ = emscripten::val::undefined();
-    emscripten::val lineTemplate_ = emscripten::val::undefined();
     emscripten::val emptyListPart_ = emscripten::val::undefined(); // owned by the empty list
     mutable emscripten::val separatorLanguages_ = emscripten::val::undefined();
     mutable std::string separator_;
