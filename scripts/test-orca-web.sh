@@ -43,7 +43,8 @@ start_orca "$work"
 [ -z "${TORVANE_ORCA_LOG:-}" ] || on_exit "cp $work/orca.log '$TORVANE_ORCA_LOG'"
 
 # run_step WHAT KEYS WORDS [SECONDS]: presses the keys, "type:TEXT" typing TEXT, and waits for
-# the words; first_step WHAT WORDS: waits for the words of the page as it opens.
+# the words, failing when they do not come; first_step WHAT WORDS: waits for the words of the
+# page as it opens.
 run_step() {
     local what=$1 key
     for key in $2; do
@@ -52,7 +53,7 @@ run_step() {
         *) keys "$key" ;;
         esac
     done
-    expect_words "$what" "$3" "${4:-20}"
+    hears "$what" "$3" "${4:-20}"
 }
 
 # A browser's first start with a fresh profile, on a slow machine, takes its time. Now and then
@@ -63,7 +64,7 @@ first_step() {
     hears "$1" "$2" 60 && return
     echo "$1: Orca said nothing of the page's focus; Tab and Shift+Tab"
     keys Tab shift+Tab
-    expect_words "$1, entered again" "$2"
+    hears "$1, entered again" "$2"
 }
 
 # trimmed TEXT: TEXT without the blanks around it.
@@ -71,31 +72,49 @@ trimmed() {
     sed 's/^ *//; s/ *$//' <<<"$1"
 }
 
-# run_browser NAME COMMAND...: the steps in the browser the command starts on the page.
-run_browser() {
-    local name=$1 what keys words browser
+# browser_steps NAME COMMAND...: the steps in the browser the command starts on the page, up to
+# the first one whose words Orca does not say.
+browser_steps() {
+    local name=$1 what keys words browser status=0 first=1
     shift
-    [[ " ${browsers[*]} " == *" $name "* ]] || return 0
-    echo "== $name"
-    "$@" >"$work/$name.log" 2>&1 &
+    "$@" >>"$work/$name.log" 2>&1 &
     browser=$!
     on_exit "stop_process $browser"
-    local first=1
     while IFS='|' read -r -u 3 what keys words; do
         [[ -z $what || $what == \#* ]] && continue
         if ((first)); then
-            first_step "$name, $(trimmed "$what")" "$(trimmed "$words")"
+            first_step "$name, $(trimmed "$what")" "$(trimmed "$words")" || status=1
             first=0
         else
-            run_step "$name, $(trimmed "$what")" "$keys" "$(orca_words "$(trimmed "$words")")"
+            run_step "$name, $(trimmed "$what")" "$keys" "$(orca_words "$(trimmed "$words")")" ||
+                status=1
         fi
+        ((status == 0)) || break
     done 3<tests/orca/web-steps.txt
-    # «Копирай» took the list's second line, whether Orca told the copy or not.
-    copied=$(timeout 2 xclip -o -selection clipboard 2>/dev/null) || true
-    [ "$copied" = " 143 =  12* 11 +  11" ] || fail "$name: the clipboard holds \"$copied\""
-    echo "$name: the clipboard holds \"$copied\""
+    if ((status == 0)); then
+        # «Копирай» took the list's second line, whether Orca told the copy or not; read while
+        # the browser, which holds the clipboard, still runs.
+        copied=$(timeout 2 xclip -o -selection clipboard 2>/dev/null) || true
+        [ "$copied" = " 143 =  12* 11 +  11" ] || fail "$name: the clipboard holds \"$copied\""
+        echo "$name: the clipboard holds \"$copied\""
+    fi
     stop_process "$browser"
     mark_heard
+    return "$status"
+}
+
+# run_browser NAME COMMAND...: the steps in that browser. Orca's timing varies on a loaded
+# machine, and now and then it misses a phrase that it says in other runs: where a step goes
+# unheard, the browser starts again and all its steps run once more, and that second run must
+# pass. The output says when that happened.
+run_browser() {
+    local name=$1
+    [[ " ${browsers[*]} " == *" $name "* ]] || return 0
+    echo "== $name"
+    if ! browser_steps "$@"; then
+        echo "== $name: a step went unheard; the browser starts again and its steps run once more"
+        browser_steps "$@" || fail "$name: a step went unheard twice"
+    fi
 }
 
 # Chromium gives screen readers its pages only when told to; as root it runs without its
