@@ -37,12 +37,6 @@ private:
 void AddElement(const std::string &parent, const char *tag, const Attributes &attributes,
                 const std::string &text = {});
 
-inline emscripten::val Create(const char *tag)
-{
-    return emscripten::val::global("document")
-        .call<emscripten::val>("createElement", std::string(tag));
-}
-
 inline void SetStyle(emscripten::val &element, const char *property, const std::string &value)
 {
     element["style"].call<void>("setProperty", std::string(property), value);
