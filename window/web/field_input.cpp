@@ -4,6 +4,7 @@
 #include "rules.h"
 
 #include <emscripten/bind.h>
+#include <emscripten/em_js.h>
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
@@ -164,6 +165,20 @@ template <void (*Handler)(val)> void Guarded(val event)
     }
 }
 
+// The field's listeners in one call into the page. Returns whether the page refused them.
+EM_JS(int, ListenToField, (const char *id), {
+    try {
+        const field = document.getElementById(UTF8ToString(id));
+        for (const change of["input", "focus"])
+            field.addEventListener(change, Module.fieldChanged);
+        field.addEventListener("beforeinput", Module.fieldBeforeInput);
+        field.addEventListener("compositionend", Module.fieldCompositionEnd);
+        return 0;
+    } catch (error) {
+        return 1;
+    }
+});
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(field_input)
@@ -181,14 +196,9 @@ val WithinCapacity(val text)
     return text;
 }
 
-void KeepWhatAFieldKeeps(val field, std::function<void()> tellRefusal)
+void KeepWhatAFieldKeeps(const std::string &field, std::function<void()> tellRefusal)
 {
-    RefusalsOf()[field["id"].as<std::string>()].tell = std::move(tellRefusal);
-    for (const char *change : {"input", "focus"})
-        field.call<void>("addEventListener", std::string(change),
-                         val::module_property("fieldChanged"));
-    field.call<void>("addEventListener", std::string("beforeinput"),
-                     val::module_property("fieldBeforeInput"));
-    field.call<void>("addEventListener", std::string("compositionend"),
-                     val::module_property("fieldCompositionEnd"));
+    RefusalsOf()[field].tell = std::move(tellRefusal);
+    if (ListenToField(field.c_str()))
+        throw std::runtime_error("the page refused a change");
 }

@@ -2,13 +2,14 @@
 // (bind.h and val.h): the page's objects are vals, and the page calls the module only through
 // functions bound with EMSCRIPTEN_BINDINGS (here, and the field's in field_input.cpp), found by
 // their names on Module. A listener is the bound pageEvent with the address of what it calls
-// bound to it (Function.prototype.bind, called as a val), so that no code is made from strings;
-// an embind class whose handleEvent made its objects listeners would do as well, but its part of
-// the glue costs 3.7 KB more gzipped on every first visit. Only where JavaScript must catch the
-// page's failure, or where one call must do what would take several vals (the list's lines, in
-// web_window.cpp), does a line of it run (EM_JS), and that takes and gives numbers and strings
-// alone. Nothing reaches into the runtime's internals (its table of functions, its handles of
-// JavaScript values), which change from one emscripten to the next.
+// bound to it (Function.prototype.bind), so that no code is made from strings; an embind class
+// whose handleEvent made its objects listeners would do as well, but its part of the glue costs
+// 3.7 KB more gzipped on every first visit. Only where JavaScript must catch the page's failure,
+// or where one call must do what would take several vals (a listener, here; an element made with
+// its attributes, in page_elements.cpp; the list's lines, in web_window.cpp), does a line of it
+// run (EM_JS), and that takes and gives numbers and strings alone. Nothing reaches into the
+// runtime's internals (its table of functions, its handles of JavaScript values), which change
+// from one emscripten to the next.
 #include "page_events.h"
 
 #include <emscripten/bind.h>
@@ -55,6 +56,18 @@ EM_JS(int, ThrewInThePage, (std::uintptr_t work), {
     }
 });
 
+// A listener in one call into the page: the element of the id, or the document for none.
+EM_JS(int, AddListener, (const char *id, const char *type, std::uintptr_t listener), {
+    try {
+        const name = UTF8ToString(id);
+        const target = name ? document.getElementById(name) : document;
+        target.addEventListener(UTF8ToString(type), Module.pageEvent.bind(null, listener));
+        return 0;
+    } catch (error) {
+        return 1;
+    }
+});
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(page_events)
@@ -65,16 +78,14 @@ EMSCRIPTEN_BINDINGS(page_events)
 
 namespace page_events {
 
-void Listen(const val &target, const char *type, Handler handler, void *data)
+void Listen(const std::string &id, const char *type, Handler handler, void *data)
 {
     // Listeners live as long as the page.
     static std::forward_list<Listener> listeners;
     listeners.push_front({handler, data});
-    const val listener =
-        val::module_property("pageEvent")
-            .call<val>("bind", val::null(), reinterpret_cast<std::uintptr_t>(&listeners.front()));
     // A control that hears nothing would look alive and do nothing: the window does not start.
-    InThePage([&] { target.call<void>("addEventListener", std::string(type), listener); });
+    if (AddListener(id.c_str(), type, reinterpret_cast<std::uintptr_t>(&listeners.front())))
+        throw std::runtime_error("the page refused a change");
 }
 
 void InThePage(const std::function<void()> &work)

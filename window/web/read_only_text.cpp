@@ -93,7 +93,7 @@ void OnKeyDown(void *, val &event)
 
 } // namespace
 
-void MoveCaretThrough(const val &readOnlyArea)
+void MoveCaretThrough(const std::string &readOnlyArea)
 {
     page_events::Listen(readOnlyArea, "keydown", OnKeyDown, nullptr);
 }

@@ -5,19 +5,17 @@
 
 using emscripten::val;
 
-WebAnnouncer::WebAnnouncer() : region_(Create("div"))
+void WebAnnouncer::appendTo(const std::string &parent)
 {
-    region_.set("id", std::string("announcement"));
     // A plain live region rather than role="status": Orca 48 lets through every text insertion
     // of a live section, but drops one of a status bar that comes within 0.1 s of another, as
     // the count does after the list's lines.
-    SetAttribute(region_, "aria-live", "polite");
-    SetAttribute(region_, "aria-atomic", "true");
-}
-
-void WebAnnouncer::appendTo(val &parent) const
-{
-    parent.call<void>("append", region_);
+    AddElement(parent, "div",
+               Attributes()
+                   .set("id", "announcement")
+                   .set("aria-live", "polite")
+                   .set("aria-atomic", "true"));
+    region_ = val::global("document").call<val>("getElementById", std::string("announcement"));
 }
 
 void WebAnnouncer::announce(const std::string &text)

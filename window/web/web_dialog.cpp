@@ -8,39 +8,30 @@
 
 using emscripten::val;
 
-FailureDialog::FailureDialog() : dialog_(Create("dialog")), message_(val::undefined())
+void FailureDialog::appendTo(const std::string &parent) const
 {
-    dialog_.set("id", std::string("failure"));
     // A message box: screen readers say its message as it opens, with the focused button.
-    SetAttribute(dialog_, "role", "alertdialog");
-    SetAttribute(dialog_, "aria-labelledby", "failure-caption");
-    SetAttribute(dialog_, "aria-describedby", "failure-message");
-
-    val caption = Create("h2");
-    caption.set("id", std::string("failure-caption"));
-    caption.set("textContent", std::string(layout::MainWindow.caption));
-    message_ = Create("p");
-    message_.set("id", std::string("failure-message"));
+    AddElement(parent, "dialog",
+               Attributes()
+                   .set("id", "failure")
+                   .set("role", "alertdialog")
+                   .set("aria-labelledby", "failure-caption")
+                   .set("aria-describedby", "failure-message"));
+    AddElement("#failure", "h2", Attributes().set("id", "failure-caption"),
+               std::string(layout::MainWindow.caption));
+    AddElement("#failure", "p", Attributes().set("id", "failure-message"));
     // A dialog form closes the dialog without script; the dialog gives the focus back.
-    val form = Create("form");
-    form.set("method", std::string("dialog"));
-    val ok = Create("button");
-    ok.set("textContent", std::string(rules::MessageButtonText));
+    AddElement("#failure", "form", Attributes().set("method", "dialog"));
     // Firefox's Orca enters the dialog at its caption and says no more of the dialog when the
     // button takes the focus: the button tells the message too.
-    SetAttribute(ok, "aria-describedby", "failure-message");
-    form.call<void>("append", ok);
-
-    dialog_.call<void>("append", caption, message_, form);
-}
-
-void FailureDialog::appendTo(val &parent) const
-{
-    parent.call<void>("append", dialog_);
+    AddElement("#failure > form", "button", Attributes().set("aria-describedby", "failure-message"),
+               std::string(rules::MessageButtonText));
 }
 
 void FailureDialog::show(std::string_view failure)
 {
-    message_.set("textContent", std::string(failure));
-    dialog_.call<void>("showModal");
+    const val document = val::global("document");
+    document.call<val>("getElementById", std::string("failure-message"))
+        .set("textContent", std::string(failure));
+    document.call<val>("getElementById", std::string("failure")).call<void>("showModal");
 }

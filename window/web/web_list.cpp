@@ -9,37 +9,30 @@
 using emscripten::val;
 using page_events::Listen;
 
-val WebWindow::createList(const std::string &id)
+void WebWindow::createList(const std::string &id, Attributes &attributes)
 {
     // A <select> collapses the blanks of its lines; this list box keeps them.
-    val element = Create("div");
-    SetAttribute(element, "role", "listbox");
-    element.set("tabIndex", 0);
-    list1_ = element;
+    attributes.set("role", "listbox").set("tabindex", "0");
     listId_ = id;
     createEmptyListPart();
-    return element;
+    attributes.set("aria-owns", listId_ + "_empty");
 }
 
 // Orca says nothing at all, not even the name, for a list box with nothing inside it: while the
 // list is empty, it owns an empty group of lines, which screen readers read as no line.
 void WebWindow::createEmptyListPart()
 {
-    emptyListPart_ = Create("div");
-    emptyListPart_.set("id", listId_ + "_empty");
-    SetAttribute(emptyListPart_, "role", "group");
-    window_.call<void>("append", emptyListPart_);
-    SetAttribute(list1_, "aria-owns", emptyListPart_["id"].as<std::string>());
+    AddElement("#window", "div", Attributes().set("id", listId_ + "_empty").set("role", "group"));
 }
 
 // Once the list is in the page, with its menu after it.
 void WebWindow::listenToList()
 {
-    Listen(list1_, "mousedown", OnListMouseDown, this);
-    Listen(list1_, "keydown", OnListKeyDown, this);
-    Listen(list1_, "contextmenu", OnListContextMenu, this);
-    Listen(list1_, "focus", OnListFocus, this);
-    Listen(list1_, "blur", OnListBlur, this);
+    Listen(listId_, "mousedown", OnListMouseDown, this);
+    Listen(listId_, "keydown", OnListKeyDown, this);
+    Listen(listId_, "contextmenu", OnListContextMenu, this);
+    Listen(listId_, "focus", OnListFocus, this);
+    Listen(listId_, "blur", OnListBlur, this);
     createListMenu();
 }
 

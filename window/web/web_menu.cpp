@@ -12,23 +12,17 @@ using page_events::Listen;
 // Shift+F10 on the list. The page's copy event takes Ctrl+C and Ctrl+Insert on the list.
 void WebWindow::createListMenu()
 {
-    listMenu_ = Create("div");
-    listMenu_.set("id", listId_ + "_menu");
-    SetAttribute(listMenu_, "role", "menu");
-    listMenu_.set("hidden", true);
-    for (const copying::MenuItem &item : copying::Menu) {
-        val element = Create("div");
-        SetAttribute(element, "role", "menuitem");
-        element.set("tabIndex", -1);
-        element.set("textContent", std::string(item.text));
-        listMenu_.call<void>("append", element);
-    }
-    window_.call<void>("append", listMenu_);
-    Listen(listMenu_, "keydown", OnMenuKeyDown, this);
-    Listen(listMenu_, "click", OnMenuClick, this);
-    Listen(listMenu_, "focusout", OnMenuFocusOut, this);
-    Listen(document_, "beforecopy", OnBeforeCopy, this);
-    Listen(document_, "copy", OnCopy, this);
+    const std::string id = listId_ + "_menu";
+    AddElement("#window", "div", Attributes().set("id", id).set("role", "menu").set("hidden", ""));
+    for (const copying::MenuItem &item : copying::Menu)
+        AddElement("#" + id, "div", Attributes().set("role", "menuitem").set("tabindex", "-1"),
+                   std::string(item.text));
+    listMenu_ = document_.call<val>("getElementById", id);
+    Listen(id, "keydown", OnMenuKeyDown, this);
+    Listen(id, "click", OnMenuClick, this);
+    Listen(id, "focusout", OnMenuFocusOut, this);
+    Listen("", "beforecopy", OnBeforeCopy, this);
+    Listen("", "copy", OnCopy, this);
 }
 
 void WebWindow::OnListContextMenu(void *window, val &event)

@@ -24,6 +24,7 @@ namespace {
 
 constexpr int TwipsPerPixel = rules::TwipsPerStandardPixel;
 constexpr std::string_view FontFallbacks = "\"Liberation Serif\", \"Tinos\", serif";
+const std::string WindowSelector = "#window";
 
 // Every length is a multiple of --px, which shrinks below one pixel when the page is narrower
 // than the window, so that the whole window scales down uniformly.
@@ -110,25 +111,25 @@ WebWindow::WebWindow()
         buttons_[index] = {this, static_cast<std::int16_t>(index)};
     document_.set("title", std::string(layout::MainWindow.caption));
     const std::string width = std::to_string(layout::MainWindow.clientWidth);
-    SetStyle(window_, "--px",
-             "min(1px, 100cqw * " + std::to_string(TwipsPerPixel) + " / " + width + ")");
-    SetStyle(window_, "width", Length(layout::MainWindow.clientWidth));
-    SetStyle(window_, "height", Length(layout::MainWindow.clientHeight));
-    SetStyle(window_, "background-color", Colour(layout::MainWindow.background));
-    SetStyle(window_, "font-family",
-             "\"" + std::string(layout::WindowFont.face) + "\", " + std::string(FontFallbacks));
-    SetStyle(window_, "font-size",
-             "calc(var(--px) * " + std::to_string(layout::WindowFont.pointSize) + " * " +
-                 std::to_string(rules::StandardDpi) + " / " + std::to_string(rules::PointsPerInch) +
-                 ")");
-    SetStyle(window_, "font-weight", std::to_string(layout::WindowFont.weight));
+    Style style;
+    style.set("--px", "min(1px, 100cqw * " + std::to_string(TwipsPerPixel) + " / " + width + ")")
+        .set("width", Length(layout::MainWindow.clientWidth))
+        .set("height", Length(layout::MainWindow.clientHeight))
+        .set("background-color", Colour(layout::MainWindow.background))
+        .set("font-family",
+             "\"" + std::string(layout::WindowFont.face) + "\", " + std::string(FontFallbacks))
+        .set("font-size", "calc(var(--px) * " + std::to_string(layout::WindowFont.pointSize) +
+                              " * " + std::to_string(rules::StandardDpi) + " / " +
+                              std::to_string(rules::PointsPerInch) + ")")
+        .set("font-weight", std::to_string(layout::WindowFont.weight));
+    window_["style"].set("cssText", style.text());
 
     // The page's order is the order of the tab key and of a screen reader. No two controls
     // overlap, so the order of drawing does not matter.
     for (const layout::Control *control : rules::ReadingOrder())
         createControl(*control);
-    failureDialog_.appendTo(window_);
-    announcer_.appendTo(window_);
+    failureDialog_.appendTo(WindowSelector);
+    announcer_.appendTo(WindowSelector);
 
     form_.Form_Load();
     document_.call<val>("getElementById", rules::Name(*layout::FocusOrder().front()))
@@ -138,87 +139,99 @@ WebWindow::WebWindow()
 void WebWindow::createControl(const layout::Control &control)
 {
     const std::string id = rules::Name(control);
-    const std::string text(control.text);
-    val element = val::undefined();
+    const std::string idSelector = "#" + id;
+    Attributes attributes;
+    Style style;
+    const char *tag = "div";
+    std::string text(control.text);
 
     switch (control.kind) {
     case layout::Kind::SingleLineText:
-        element = Create("input");
-        element.set("type", std::string("text"));
-        element.set("id", id);
-        element.set("value", text);
+        tag = "input";
+        attributes.set("type", "text").set("id", id);
         // Not maxlength: it cuts inside a character.
-        KeepWhatAFieldKeeps(
-            element, [this] { announcer_.announce(std::string(rules::RefusedInputAnnouncement)); });
-        element.set("readOnly", control.readOnly);
+        if (control.readOnly)
+            attributes.set("readonly", "");
         // What the user types is not remembered by the browser either.
-        element.set("autocomplete", std::string("off"));
-        element.set("spellcheck", false);
-        text2_.at(control.index) = element;
+        attributes.set("autocomplete", "off").set("spellcheck", "false");
         break;
     case layout::Kind::MultiLineText:
-        element = Create("textarea");
-        element.set("value", rules::WithLineBreaks(control.text, "\n"));
-        // Setting the text leaves the caret, and so the view once focused, at its end.
-        element.call<void>("setSelectionRange", 0, 0);
-        element.set("readOnly", control.readOnly);
+        tag = "textarea";
+        // Setting the text leaves the caret, and so the view once focused, at its end: the
+        // page puts it back at the start.
+        text = rules::WithLineBreaks(control.text, "\n");
         if (control.readOnly)
-            MoveCaretThrough(element);
-        element.set("spellcheck", false);
-        SetStyle(element, "overflow-y", control.verticalScrollBar ? "scroll" : "auto");
+            attributes.set("readonly", "");
+        attributes.set("spellcheck", "false");
+        style.set("overflow-y", control.verticalScrollBar ? "scroll" : "auto");
+        // The style comes before the id here; set again below, it keeps its place.
+        attributes.set("style", style.text());
         break;
     case layout::Kind::List:
-        element = createList(id);
+        text.clear();
+        createList(id, attributes);
         break;
     case layout::Kind::PushButton:
-        element = Create("button");
-        element.set("type", std::string("button"));
-        element.set("textContent", text);
+        tag = "button";
+        attributes.set("type", "button");
         // Marked as a dialog marks its default button; the style moves the mark to a focused one.
         if (control.index == Torvane::CalculateButton)
-            element["classList"].call<void>("add", std::string("default"));
+            attributes.set("class", "default");
         break;
     case layout::Kind::Label:
         if (rules::IsTitle(control)) {
-            element = Create("h1");
+            tag = "h1";
         } else {
-            element = Create("label");
-            element.set("htmlFor", rules::Name(*rules::FieldNamedBy(control)));
+            tag = "label";
+            attributes.set("for", rules::Name(*rules::FieldNamedBy(control)));
         }
-        element.set("textContent", text);
         break;
     }
 
-    element.set("id", id);
-    element["classList"].call<void>("add", std::string("control"));
-    SetStyle(element, "left", Length(control.left));
-    SetStyle(element, "top", Length(control.top));
-    SetStyle(element, "width", Length(control.width));
-    SetStyle(element, "height", Length(control.height));
-    SetStyle(element, "text-align", control.centred ? "center" : "left");
+    style.set("left", Length(control.left))
+        .set("top", Length(control.top))
+        .set("width", Length(control.width))
+        .set("height", Length(control.height))
+        .set("text-align", control.centred ? "center" : "left");
     if (control.background)
-        SetStyle(element, "background-color", Colour(*control.background));
-    if (control.background)
-        SetStyle(element, "color", Colour(rules::TextOnFill));
+        style.set("background-color", Colour(*control.background))
+            .set("color", Colour(rules::TextOnFill));
+    attributes.set("id", id);
+    attributes.set("class", control.kind == layout::Kind::PushButton &&
+                                    control.index == Torvane::CalculateButton
+                                ? "default control"
+                                : "control");
+    attributes.set("style", style.text());
     // A label, a button's caption and a field's <label> say the others' names themselves.
     if (const std::string_view name = rules::AccessibleName(control);
         !rules::LabelOf(control) && name != control.text)
-        SetAttribute(element, "aria-label", std::string(name));
-    window_.call<void>("append", element);
+        attributes.set("aria-label", name);
+    AddElement(WindowSelector, tag, attributes, text);
 
-    if (control.kind == layout::Kind::PushButton)
-        Listen(element, "click", OnButtonClick, &buttons_.at(control.index));
-    if (control.kind == layout::Kind::List)
+    switch (control.kind) {
+    case layout::Kind::SingleLineText:
+        text2_.at(control.index) = document_.call<val>("getElementById", id);
+        KeepWhatAFieldKeeps(
+            id, [this] { announcer_.announce(std::string(rules::RefusedInputAnnouncement)); });
+        break;
+    case layout::Kind::MultiLineText:
+        if (control.readOnly)
+            MoveCaretThrough(id);
+        // A text area prints only what its box shows; on paper the statement is this copy, whole.
+        AddElement(WindowSelector, "div", Attributes().set("class", "printed-statement"), text);
+        break;
+    case layout::Kind::List:
+        list1_ = document_.call<val>("getElementById", id);
         listenToList();
-    // A text area prints only what its box shows; on paper the statement is this copy, whole.
-    if (control.kind == layout::Kind::MultiLineText) {
-        val printed = Create("div");
-        printed.set("className", std::string("printed-statement"));
-        printed.set("textContent", rules::WithLineBreaks(control.text, "\n"));
-        window_.call<void>("append", printed);
+        break;
+    case layout::Kind::PushButton:
+        Listen(id, "click", OnButtonClick, &buttons_.at(control.index));
+        break;
+    case layout::Kind::Label:
+        break;
     }
     if (control.kind == layout::Kind::SingleLineText || control.kind == layout::Kind::MultiLineText)
-        Listen(element, "keydown", OnFieldKeyDown, this);
+        Listen(id, "keydown", OnFieldKeyDown, this);
 }
 
 void WebWindow::pressButton(std::int16_t index)

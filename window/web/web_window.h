@@ -3,6 +3,7 @@
 #include "controls.h"
 #include "copying.h"
 #include "layout.h"
+#include "page_elements.h"
 #include "torvane.h"
 #include "web_announcer.h"
 #include "web_dialog.h"
@@ -35,7 +36,7 @@ private:
     void pressButton(std::int16_t index);
     bool pressOnEnter(const std::string &key);
 
-    emscripten::val createList(const std::string &id);
+    void createList(const std::string &id, Attributes &attributes);
     void createEmptyListPart();
     void listenToList();
     void selectLine(int line, bool scrollToIt = true);
@@ -77,7 +78,6 @@ private:
     std::vector<emscripten::val> text2_ =
         std::vector<emscripten::val>(layout::FieldCount, emscripten::val::undefined());
     emscripten::val list1_ = emscripten::val::undefined();
-    emscripten::val emptyListPart_ = emscripten::val::undefined(); // owned by the empty list
     mutable emscripten::val separatorLanguages_ = emscripten::val::undefined();
     mutable std::string separator_;
     std::string listId_;
