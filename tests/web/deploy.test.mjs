@@ -8,6 +8,7 @@ import {cpSync, mkdtempSync, readFileSync, rmSync, statSync, utimesSync,
 import {tmpdir} from "node:os";
 import path from "node:path";
 import {after, before} from "node:test";
+import {setTimeout as sleep} from "node:timers/promises";
 
 import {engine, launch, layout, lines, press, siteDir, type} from "./driver.mjs";
 import {leftOut, test} from "./marks.mjs";
@@ -130,6 +131,9 @@ test("the folder's address without its final slash opens offline too, under ngin
     try {
         const page = await openKept(context, `${server.url}torvane`);
         assert.equal(await page.evaluate(() => location.pathname), "/torvane/");
+        // An engine writes its HTTP cache in the background: WebKit under load has lost the
+        // redirect now and then when the server went away at once, which no visitor meets.
+        await sleep(1000);
         await server.stop();
         await page.goto("about:blank");
         await page.goto(`${server.url}torvane`).catch(() => undefined);
