@@ -14,15 +14,16 @@ void WebWindow::createList(const std::string &id, Attributes &attributes)
     // A <select> collapses the blanks of its lines; this list box keeps them.
     attributes.set("role", "listbox").set("tabindex", "0");
     listId_ = id;
+    emptyListPartId_ = id + "_empty";
     createEmptyListPart();
-    attributes.set("aria-owns", listId_ + "_empty");
+    attributes.set("aria-owns", emptyListPartId_);
 }
 
 // Orca says nothing at all, not even the name, for a list box with nothing inside it: while the
 // list is empty, it owns an empty group of lines, which screen readers read as no line.
 void WebWindow::createEmptyListPart()
 {
-    AddElement("#window", "div", Attributes().set("id", listId_ + "_empty").set("role", "group"));
+    AddElement("#window", "div", Attributes().set("id", emptyListPartId_).set("role", "group"));
 }
 
 // Once the list is in the page, with its menu after it.

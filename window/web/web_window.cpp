@@ -73,12 +73,12 @@ val WellFormedLanguages(const val &languages)
 // The list's lines, each in one call into the page: a press adds up to 69, and every call
 // costs. Like the other functions written in the page's own language, they take only texts
 // and numbers, and find the list by its id. Each returns whether the page refused the change.
-EM_JS(int, EmptyList, (const char *listId), {
+EM_JS(int, EmptyList, (const char *listId, const char *emptyPartId), {
     try {
         const box = document.getElementById(UTF8ToString(listId));
         box.replaceChildren();
         box.removeAttribute("aria-activedescendant");
-        box.setAttribute("aria-owns", box.id + "_empty");
+        box.setAttribute("aria-owns", UTF8ToString(emptyPartId));
         return 0;
     } catch (error) {
         return 1;
@@ -273,7 +273,7 @@ void WebWindow::SetLocked(int text2Index, bool locked)
 
 void WebWindow::Clear()
 {
-    if (EmptyList(listId_.c_str()))
+    if (EmptyList(listId_.c_str(), emptyListPartId_.c_str()))
         throw std::runtime_error("the page refused a change");
     lineCount_ = 0;
     selectedLine_ = -1;

@@ -81,6 +81,7 @@ private:
     mutable emscripten::val separatorLanguages_ = emscripten::val::undefined();
     mutable std::string separator_;
     std::string listId_;
+    std::string emptyListPartId_; // what the list owns while it has no line
     FailureDialog failureDialog_;
     emscripten::val listMenu_ = emscripten::val::undefined(); // its items in copying::Menu's order
     WebAnnouncer announcer_;
