@@ -15,16 +15,21 @@ const noComposition = "the driver has no input-method composition (CDP's Input.i
 const noManifest = "asks Chromium's own manifest parser and install check over CDP";
 const noDarkMode = "automatic dark mode is Chromium's own (CDP's Emulation.setAutoDarkModeOverride)";
 
+// What only Chromium's driver or Chromium itself offers, left out in both other engines.
+const chromiumsOwn = {
+    "a drop keeps the first line of what it brings, at the drop point": noDrop,
+    "an input method's text keeps what fits: emoji past the limit": noComposition,
+    "an input method's text keeps what fits: joined emoji": noComposition,
+    "an input method's text keeps what fits: what fits": noComposition,
+    "Chromium names every control as the window does": noAccessibilityTree,
+    "every press is announced in a polite live region, and the focus stays": noAccessibilityTree,
+    "the manifest makes the site installable": noManifest,
+    "every text keeps a contrast of at least 4.5 under automatic dark mode": noDarkMode,
+};
+
 const marks = {
     firefox: {
-        "a drop keeps the first line of what it brings, at the drop point": noDrop,
-        "an input method's text keeps what fits: emoji past the limit": noComposition,
-        "an input method's text keeps what fits: joined emoji": noComposition,
-        "an input method's text keeps what fits: what fits": noComposition,
-        "Chromium names every control as the window does": noAccessibilityTree,
-        "every press is announced in a polite live region, and the focus stays": noAccessibilityTree,
-        "the manifest makes the site installable": noManifest,
-        "every text keeps a contrast of at least 4.5 under automatic dark mode": noDarkMode,
+        ...chromiumsOwn,
         "two differing copies in two folders of one host both work offline":
             "Firefox's driver cannot clear the HTTP cache, and a load past it (BiDi's cache " +
             "bypass) passes the service worker by as well",
@@ -32,14 +37,7 @@ const marks = {
                        "arrives as «12», which the field keeps as a user's paste gives it",
     },
     webkit: {
-        "a drop keeps the first line of what it brings, at the drop point": noDrop,
-        "an input method's text keeps what fits: emoji past the limit": noComposition,
-        "an input method's text keeps what fits: joined emoji": noComposition,
-        "an input method's text keeps what fits: what fits": noComposition,
-        "Chromium names every control as the window does": noAccessibilityTree,
-        "every press is announced in a polite live region, and the focus stays": noAccessibilityTree,
-        "the manifest makes the site installable": noManifest,
-        "every text keeps a contrast of at least 4.5 under automatic dark mode": noDarkMode,
+        ...chromiumsOwn,
         "a control whose events cannot be heard stops the start with a message":
             "needs a script run before the page's own, and WebKitWebDriver has no preload scripts",
         "a script-set start of 3000000 characters is refused":
