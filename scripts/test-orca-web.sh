@@ -42,14 +42,15 @@ start_orca "$work"
 # Orca's whole log, for a look at why it said what it said, where TORVANE_ORCA_LOG names a file.
 [ -z "${TORVANE_ORCA_LOG:-}" ] || on_exit "cp $work/orca.log '$TORVANE_ORCA_LOG'"
 
-# run_step WHAT KEYS WORDS [SECONDS]: presses the keys, "type:TEXT" typing TEXT, and waits for
-# the words, failing when they do not come; first_step WHAT WORDS: waits for the words of the
-# page as it opens.
+# run_step WHAT KEYS WORDS [SECONDS]: presses the keys, "type:TEXT" typing TEXT and "pause"
+# waiting a second, and waits for the words, failing when they do not come; first_step WHAT
+# WORDS: waits for the words of the page as it opens.
 run_step() {
     local what=$1 key
     for key in $2; do
         case $key in
         type:*) xdotool type --delay 100 "${key#type:}" ;;
+        pause) sleep 1 ;;
         *) keys "$key" ;;
         esac
     done

@@ -233,16 +233,39 @@ describe("behaviour", () => {
         assert.equal(await page.$("#Command1_1"), null);
     });
 
-    test("Escape closes the overflow dialog too", async () => {
-        const page = await start();
-        await type(page, 1, "9e99");
-        await page.focus("#Command1_0");
-        await page.keyboard.press("Space");
-        assert.equal(await page.$eval("#failure", (d) => d.open), true);
-        await page.keyboard.press("Escape");
-        assert.equal(await page.$eval("#failure", (d) => d.open), false);
-        assert.equal(await focusedId(page), "Command1_0");
-    });
+    // The dialog closes as a message box does, and gives the focus back to where the press came
+    // from, which takes its keys again. A screen reader's caret can take the focus off its OK
+    // (Orca 48 does in Chromium, with the page's selection on the caption): Enter closes it
+    // there too, and the field given the focus back has its own selection again. The Enter that
+    // opened the dialog from a field does not close it.
+    for (const c of [
+        {what: "Escape", opener: "#Command1_0", opening: "Space", closing: "Escape"},
+        {what: "Enter with the focus off its OK", opener: "#Text2_1", opening: "Enter",
+         closing: "Enter", focusOff: true},
+    ]) {
+        test(`${c.what} closes the overflow dialog too`, async () => {
+            const page = await start();
+            await type(page, 1, "9e99");
+            await page.focus(c.opener);
+            await page.keyboard.press(c.opening);
+            assert.equal(await page.$eval("#failure", (d) => d.open), true);
+            if (c.focusOff) {
+                await page.$eval("#failure-caption", (caption) => {
+                    document.activeElement.blur();
+                    getSelection().collapse(caption.firstChild, 0);
+                });
+                assert.ok(await page.$eval("#failure", (d) => !d.contains(document.activeElement)));
+            }
+            await page.keyboard.press(c.closing);
+            assert.equal(await page.$eval("#failure", (d) => d.open), false);
+            assert.equal(await focusedId(page), c.opener.slice(1));
+            if (c.focusOff) {
+                await page.keyboard.press("End");
+                await page.keyboard.press("Backspace");
+                assert.equal(await page.$eval(c.opener, (field) => field.value), "9e9");
+            }
+        });
+    }
 });
 
 describe("input", () => {

@@ -2,6 +2,7 @@
 
 #include "layout.h"
 #include "page_elements.h"
+#include "page_events.h"
 #include "rules.h"
 
 #include <string>
@@ -26,6 +27,36 @@ void FailureDialog::appendTo(const std::string &parent) const
     // button takes the focus: the button tells the message too.
     AddElement("#failure > form", "button", Attributes().set("aria-describedby", "failure-message"),
                std::string(rules::MessageButtonText));
+    page_events::Listen("", "keydown", OnKeyDown, nullptr);
+    page_events::Listen("failure", "close", OnClose, nullptr);
+}
+
+// Enter anywhere in the open box presses its OK, its only button, as in a desktop message box.
+// Orca 48 puts its caret on the caption of an alert that opens, which in Chromium takes the
+// focus off the button, and Enter must still close the box there. The key a field has handled
+// (the press that opened the box) is not the box's.
+void FailureDialog::OnKeyDown(void *, val &event)
+{
+    if (TextOf(event, "key") != "Enter" || WithModifier(event) ||
+        event["defaultPrevented"].as<bool>())
+        return;
+    const val dialog = val::global("document").call<val>("getElementById", std::string("failure"));
+    if (!dialog["open"].as<bool>())
+        return;
+    event.call<void>("preventDefault");
+    dialog.call<void>("close");
+}
+
+// The closed box gives the focus back to where it was opened from, but Chromium leaves the
+// page's selection where a screen reader's caret last stood in the box, and a field given the
+// focus back so takes no keys: the field's own selection is set again.
+void FailureDialog::OnClose(void *, val &)
+{
+    const val focused = val::global("document")["activeElement"];
+    if (focused.isNull() || !focused["selectionStart"].isNumber())
+        return;
+    focused.call<void>("setSelectionRange", focused["selectionStart"], focused["selectionEnd"],
+                       focused["selectionDirection"]);
 }
 
 void FailureDialog::show(std::string_view failure)

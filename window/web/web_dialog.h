@@ -1,5 +1,7 @@
 #pragma once
 
+#include <emscripten/val.h>
+
 #include <string>
 #include <string_view>
 
@@ -9,4 +11,8 @@ public:
     // Into the element that the CSS selector parent finds.
     void appendTo(const std::string &parent) const;
     void show(std::string_view failure);
+
+private:
+    static void OnKeyDown(void *, emscripten::val &event);
+    static void OnClose(void *, emscripten::val &);
 };
