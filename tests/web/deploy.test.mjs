@@ -326,11 +326,23 @@ function cutInHalf(dir, name) {
     writeFileSync(file, bytes.subarray(0, bytes.length / 2));
 }
 
+// Cut where one of its statements ends (here, before the one that instantiates the module), the
+// glue still parses and runs, and starts nothing.
+function cutBeforeTheModule(dir, name) {
+    const file = path.join(dir, name);
+    const text = readFileSync(file, "utf8");
+    const at = text.search(/var \w+=createWasm\(\);/);
+    assert.ok(at > 0, `${name} instantiates no module`);
+    writeFileSync(file, text.slice(0, at));
+}
+
 const failures = [
     {folder: "wasm-missing", file: "torvane.wasm", spoil: (dir) => rmSync(path.join(dir, "torvane.wasm"))},
     {folder: "js-missing", file: "torvane.js", spoil: (dir) => rmSync(path.join(dir, "torvane.js"))},
     {folder: "wasm-damaged", file: "torvane.wasm", spoil: (dir) => cutInHalf(dir, "torvane.wasm")},
     {folder: "js-damaged", file: "torvane.js", spoil: (dir) => cutInHalf(dir, "torvane.js")},
+    {folder: "js-cut-between-statements", file: "torvane.js",
+     spoil: (dir) => cutBeforeTheModule(dir, "torvane.js")},
     // Sent as text under nosniff, the glue is refused by the browser.
     {folder: "js-refused", file: "torvane.js", spoil: () => undefined},
 ];

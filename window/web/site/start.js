@@ -142,6 +142,13 @@ var Module = {
     }],
 };
 
+// The glue has run by the time the document is parsed, whole or not (glue_end.js marks it
+// whole).
+document.addEventListener("DOMContentLoaded", () => {
+    if (!Module.glueEnded)
+        failedToStart();
+});
+
 // A script that fails to load or to run before the start; a failed resource's error does not
 // bubble, so it is caught on its way down. This script runs before the page goes on, since a
 // browser may report a deferred script's failed load before the deferred scripts ahead of it
