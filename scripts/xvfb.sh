@@ -8,12 +8,14 @@
 install_missing xvfb xauth
 
 xvfb_pid=""
+xvfb_log=""
 
 start_xvfb() {
     local numbers
     numbers=$(mktemp)
+    xvfb_log=$(mktemp)
     # Xvfb writes the display number it chose once it accepts connections.
-    Xvfb -displayfd 3 -screen 0 "1024x768x${1:-24}" -nolisten tcp 3>"$numbers" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "1024x768x${1:-24}" -nolisten tcp 3>"$numbers" 2>"$xvfb_log" &
     xvfb_pid=$!
     on_exit stop_xvfb
     for _ in $(seq 100); do
@@ -31,12 +33,19 @@ start_xvfb() {
     return 1
 }
 
+# An X server that ended before it was told to leaves its last words in the output: the clients
+# that then failed say only that they found no display.
 stop_xvfb() {
     if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
+        if ! kill "$xvfb_pid" 2>/dev/null; then
+            wait "$xvfb_pid" 2>/dev/null
+            echo "Xvfb on $DISPLAY had ended by itself (status $?); its last words:" >&2
+            tail -n 20 "$xvfb_log" >&2
+        fi
         wait "$xvfb_pid" 2>/dev/null || true
         xvfb_pid=""
     fi
+    rm -f "$xvfb_log"
 }
 
 # window_icon_sizes WINDOW: the sizes of the window's _NET_WM_ICON pictures, smallest first, each
