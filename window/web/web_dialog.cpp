@@ -9,7 +9,7 @@
 
 using emscripten::val;
 
-void FailureDialog::appendTo(const std::string &parent) const
+void FailureDialog::appendTo(const std::string &parent)
 {
     // A message box: screen readers say its message as it opens, with the focused button.
     AddElement(parent, "dialog",
@@ -27,7 +27,10 @@ void FailureDialog::appendTo(const std::string &parent) const
     // button takes the focus: the button tells the message too.
     AddElement("#failure > form", "button", Attributes().set("aria-describedby", "failure-message"),
                std::string(rules::MessageButtonText));
-    page_events::Listen("", "keydown", OnKeyDown, nullptr);
+    const val document = val::global("document");
+    dialog_ = document.call<val>("getElementById", std::string("failure"));
+    message_ = document.call<val>("getElementById", std::string("failure-message"));
+    page_events::Listen("", "keydown", OnKeyDown, this);
     page_events::Listen("failure", "close", OnClose, nullptr);
 }
 
@@ -35,16 +38,16 @@ void FailureDialog::appendTo(const std::string &parent) const
 // Orca 48 puts its caret on the caption of an alert that opens, which in Chromium takes the
 // focus off the button, and Enter must still close the box there. The key a field has handled
 // (the press that opened the box) is not the box's.
-void FailureDialog::OnKeyDown(void *, val &event)
+void FailureDialog::OnKeyDown(void *dialog, val &event)
 {
     if (TextOf(event, "key") != "Enter" || WithModifier(event) ||
         event["defaultPrevented"].as<bool>())
         return;
-    const val dialog = val::global("document").call<val>("getElementById", std::string("failure"));
-    if (!dialog["open"].as<bool>())
+    val &box = static_cast<FailureDialog *>(dialog)->dialog_;
+    if (!box["open"].as<bool>())
         return;
     event.call<void>("preventDefault");
-    dialog.call<void>("close");
+    box.call<void>("close");
 }
 
 // The closed box gives the focus back to where it was opened from, but Chromium leaves the
@@ -61,8 +64,6 @@ void FailureDialog::OnClose(void *, val &)
 
 void FailureDialog::show(std::string_view failure)
 {
-    const val document = val::global("document");
-    document.call<val>("getElementById", std::string("failure-message"))
-        .set("textContent", std::string(failure));
-    document.call<val>("getElementById", std::string("failure")).call<void>("showModal");
+    message_.set("textContent", std::string(failure));
+    dialog_.call<void>("showModal");
 }

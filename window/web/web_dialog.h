@@ -9,10 +9,13 @@
 class FailureDialog {
 public:
     // Into the element that the CSS selector parent finds.
-    void appendTo(const std::string &parent) const;
+    void appendTo(const std::string &parent);
     void show(std::string_view failure);
 
 private:
-    static void OnKeyDown(void *, emscripten::val &event);
+    static void OnKeyDown(void *dialog, emscripten::val &event);
     static void OnClose(void *, emscripten::val &);
+
+    emscripten::val dialog_ = emscripten::val::undefined();
+    emscripten::val message_ = emscripten::val::undefined();
 };
