@@ -18,7 +18,7 @@ const pairs = Number(process.argv[3] ?? 20);
 const spread = (values, digits = 1) => `median ${quantile(values, 0.5).toFixed(digits)}, IQR ` +
     `${quantile(values, 0.25).toFixed(digits)}–${quantile(values, 0.75).toFixed(digits)}`;
 
-const served = ['index.html', 'start.js', 'style.css', 'torvane.js', 'torvane.wasm'];
+const served = ['index.html', 'style.css', 'torvane.js', 'torvane.wasm'];
 const sizes = (files) => files.reduce((sum, file) => {
     const bytes = fs.readFileSync(path.join(siteDir, file));
     return {raw: sum.raw + bytes.length, gzip: sum.gzip + zlib.gzipSync(bytes, {level: 9}).length};

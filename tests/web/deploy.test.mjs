@@ -204,13 +204,16 @@ test("a new build with the old one's file times and sizes is in use by the secon
 // Makes the copy in `dir` a build of the earlier kind: its worker (tests/web/earlier-sw.js.in, as
 // released) keeps the files in one cache per build, shared by all folders, and takes over at once;
 // its page registers the worker and nothing more. Its style sheet differs from this build's.
+// That build fetched its start script as a file of its own.
 function earlierBuild(dir) {
-    const start = path.join(dir, "start.js");
-    const page = readFileSync(start, "utf8");
-    const silent = page.replace('worker.postMessage("take over");', "{}")
+    const index = path.join(dir, "index.html");
+    const page = readFileSync(index, "utf8");
+    const [inline, code] = page.match(/<script>([\s\S]*?)<\/script>\n/);
+    const silent = code.replace('worker.postMessage("take over");', "{}")
                        .replace('registration.active?.postMessage("check for update");', "");
     assert.equal(silent.split("postMessage").length, 1, "start.js still sends messages");
-    writeFileSync(start, silent);
+    writeFileSync(path.join(dir, "start.js"), silent);
+    writeFileSync(index, page.replace(inline, () => '<script src="start.js"></script>\n'));
     const sheet = path.join(dir, "style.css");
     writeFileSync(sheet, readFileSync(sheet, "latin1").replace(/^\/\* ./, "/* E"), "latin1");
     const kept = ["./", "index.html", "style.css", "torvane.js", "torvane.wasm",

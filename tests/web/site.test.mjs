@@ -846,7 +846,13 @@ describe("site", () => {
             assert.equal(current.response.headers()["content-security-policy"], policy);
         assert.equal(await page.$eval("meta[http-equiv=Content-Security-Policy]",
                                       (m) => m.content), policy);
-        const html = readFileSync(path.join(siteDir, "index.html"), "utf8");
+        // Only the start script is written into the page, as it is, and the policy allows it
+        // by its digest: nothing else in it runs or styles.
+        const written = `<script>${readFileSync(path.join(source, "window/web/site/start.js"),
+                                                  "utf8")}</script>`;
+        const built = readFileSync(path.join(siteDir, "index.html"), "utf8");
+        assert.equal(built.split(written).length, 2);
+        const html = built.replace(written, "");
         assert.doesNotMatch(html, /style=|<script>|<script(?![^>]*\bsrc=)|<style|\bon\w+=/i);
         assert.match(html, /<noscript>.*[а-я].*<\/noscript>/s);
         await type(page, 0, "100");

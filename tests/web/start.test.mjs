@@ -7,7 +7,7 @@ import path from "node:path";
 import {setTimeout as sleep} from "node:timers/promises";
 import {after, before} from "node:test";
 
-import {launch, layout, lines, open, press, siteDir, type} from "./driver.mjs";
+import {launch, layout, lines, open, policy, press, siteDir, type} from "./driver.mjs";
 import {test} from "./marks.mjs";
 
 let browser;
@@ -96,8 +96,6 @@ const failure = `start-failure: ${layout.startFailureMessage}`;
 const networkFaults = [
     {name: "a connection closed on the module", file: "/torvane.wasm", shown: failure},
     {name: "a connection closed on the glue", file: "/torvane.js", shown: failure},
-    // Without its watcher the module still starts; its window hides the loading text.
-    {name: "a connection closed on the start script", file: "/start.js", shown: "window"},
 ];
 for (const fault of networkFaults) {
     test(`${fault.name} ends in the window or in words, not a white page`, async () => {
@@ -114,6 +112,26 @@ for (const fault of networkFaults) {
         }
     });
 }
+
+// The start script is part of the page, allowed by its digest. A host that sends an older policy
+// as a header refuses it: without its watcher the module still starts, and its window hides the
+// loading text.
+test("a host whose policy refuses the start script still shows the window", async () => {
+    const older = policy.replace(/ 'sha256-[^']*'/, "");
+    assert.notEqual(older, policy);
+    const server = await siteServer((file, request, response) => {
+        if (file !== "/index.html")
+            return false;
+        response.writeHead(200, {"Content-Type": "text/html", "Content-Security-Policy": older});
+        response.end(readFileSync(path.join(siteDir, "index.html")));
+        return true;
+    });
+    try {
+        assert.equal(await visit(server.url), "window");
+    } finally {
+        await server.stop();
+    }
+});
 
 test("a server that never answers for the module gets the message, after the loading text",
      async () => {

@@ -1,6 +1,7 @@
-// Writes Torvane.html, the page with everything in it, from the site's own page: its style sheet,
-// start script and module (built with the wasm inside the script) inline, the icon as a data
-// address, and a policy that allows exactly that inline code by its SHA-256.
+// Writes Torvane.html, the page with everything in it, from the site's own page, which already
+// holds its start script: its style sheet and module (built with the wasm inside the script)
+// inline too, the icon as a data address, and a policy that allows exactly that inline code by
+// its SHA-256.
 //   node whole_page.mjs PAGE STYLE START MODULE ICON OUTPUT
 import {createHash} from "node:crypto";
 import {readFileSync, writeFileSync} from "node:fs";
@@ -12,10 +13,11 @@ if (!outputPath) {
 }
 const read = (file) => readFileSync(file, "utf8");
 const style = read(stylePath);
-const scripts = [read(startPath), read(modulePath)];
-for (const code of scripts)
-    if (/<\/script/i.test(code) || /<!--/.test(code))
-        throw new Error("a script holds text that would end its element early");
+const start = read(startPath);
+const module = read(modulePath);
+const scripts = [start, module];
+if (/<\/script/i.test(module) || /<!--/.test(module))
+    throw new Error("the module holds text that would end its element early");
 if (/<\/style/i.test(style))
     throw new Error("the style sheet holds text that would end its element early");
 
@@ -40,6 +42,8 @@ replace(/<link rel="preload" href="torvane.js" as="script">\n/, "");
 replace(/<link rel="stylesheet" href="style.css">/, `<style>${style}</style>`);
 replace(/<link rel="icon" href="icons\/torvane-32.png"/, `<link rel="icon" href="${icon}"`);
 replace(/<link rel="manifest"[^>]*>\n/, "");
-replace(/<script src="start.js"><\/script>\n<script src="torvane.js" defer><\/script>\n/, "");
-replace(/<\/body>/, `${scripts.map((code) => `<script>${code}</script>\n`).join("")}</body>`);
+if (!page.includes(`<script>${start}</script>`))
+    throw new Error("the page does not hold the start script as it is");
+replace(/<script src="torvane.js" defer><\/script>\n/, "");
+replace(/<\/body>/, `<script>${module}</script>\n</body>`);
 writeFileSync(outputPath, page);

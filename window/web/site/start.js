@@ -3,7 +3,8 @@
 // once, past the HTTP cache; when that does not help either, the page says so. A server that
 // never answers gets the same words after a while; should the module come after all, its window
 // takes their place. Once the module has started, the site is kept for use without a network
-// (sw.js).
+// (sw.js). The page holds this script in its head (index.html.in), ahead of the style sheet,
+// which a script after it would wait for: the module's fetch starts as soon as the page comes.
 "use strict";
 
 
