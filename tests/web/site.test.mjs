@@ -449,6 +449,12 @@ describe("copying and printing", () => {
         place: {left: m.getBoundingClientRect().left, top: m.getBoundingClientRect().top},
     }));
 
+    // Where the focus is as the menu's command copies: back on the list, which a screen reader
+    // then names as the copy's source, as after a desktop menu.
+    const watchCopy = (page) => page.evaluate(() => document.addEventListener(
+        "copy", () => (window.focusAtCopy = document.activeElement?.id), {capture: true, once: true}));
+    const focusAtCopy = (page) => page.evaluate(() => window.focusAtCopy);
+
     const openings = {
         "right click": (page) => page.click("#List1_0 > :nth-child(1)", {button: "right"}),
         "the Menu key": (page) => page.keyboard.press("ContextMenu"),
@@ -483,11 +489,13 @@ describe("copying and printing", () => {
             }
             for (let down = 0; down < c.chosen; ++down)
                 await page.keyboard.press("ArrowDown");
+            await watchCopy(page);
             await page.keyboard.press("Enter");
 
             assert.equal(await clipboard(page), c.copied);
             assert.equal((await menu(page)).hidden, true);
             assert.equal(await focusedId(page), "List1_0");
+            assert.equal(await focusAtCopy(page), "List1_0");
             // Enter chose the item and pressed no button: the total field keeps what it held.
             assert.deepEqual(await fieldValues(page), [c.startText, c.end, untouched]);
         });
@@ -496,9 +504,11 @@ describe("copying and printing", () => {
     test("a click on a menu item copies too", async () => {
         const page = await startWithLines("100", "200", 1);
         await openings["right click"](page);
+        await watchCopy(page);
         await page.click("#List1_0_menu > :nth-child(2)");
         assert.equal(await clipboard(page), from100To200.map((line) => line + "\n").join(""));
         assert.equal((await menu(page)).hidden, true);
+        assert.equal(await focusAtCopy(page), "List1_0");
     });
 
     test("the list's menu offers only what there is to copy, and Escape closes it", async () => {

@@ -105,12 +105,14 @@ void WebWindow::chooseMenuItem(const val &item)
             continue;
         if (item.call<std::string>("getAttribute", std::string("aria-disabled")) == "true")
             return;
+        // The menu closes first, as a desktop menu does before its command runs: the copy then
+        // comes from the list, where the focus already is, and a screen reader tells it there.
+        closeListMenu(true);
         // Through the page's copy event, as the keys: a command the user chose needs no
         // permission to write the clipboard.
         menuCommand_ = copying::Menu[position].command;
         document_.call<bool>("execCommand", std::string("copy"));
         menuCommand_.reset();
-        closeListMenu(true);
         return;
     }
 }
