@@ -2,33 +2,31 @@
 // holds its start script: its style sheet and module (built with the wasm inside the script)
 // inline too, the icon as a data address, and a policy that allows exactly that inline code by
 // its SHA-256.
-//   node whole_page.mjs PAGE STYLE START MODULE ICON OUTPUT
-import {createHash} from "node:crypto";
+//   node whole_page.mjs PAGE STYLE MODULE ICON OUTPUT
 import {readFileSync, writeFileSync} from "node:fs";
 
-const [pagePath, stylePath, startPath, modulePath, iconPath, outputPath] = process.argv.slice(2);
+import {digest, inlineScripts, scriptElement} from "./inline_code.mjs";
+
+const [pagePath, stylePath, modulePath, iconPath, outputPath] = process.argv.slice(2);
 if (!outputPath) {
-    console.error("usage: whole_page.mjs PAGE STYLE START MODULE ICON OUTPUT");
+    console.error("usage: whole_page.mjs PAGE STYLE MODULE ICON OUTPUT");
     process.exit(2);
 }
 const read = (file) => readFileSync(file, "utf8");
 const style = read(stylePath);
-const start = read(startPath);
-const module = read(modulePath);
-const scripts = [start, module];
-if (/<\/script/i.test(module) || /<!--/.test(module))
-    throw new Error("the module holds text that would end its element early");
+const moduleCode = read(modulePath);
+const module = scriptElement(moduleCode, "the module");
 if (/<\/style/i.test(style))
     throw new Error("the style sheet holds text that would end its element early");
 
-const digest = (text) => `'sha256-${createHash("sha256").update(text, "utf8").digest("base64")}'`;
+let page = read(pagePath);
+const scripts = [...inlineScripts(page), moduleCode];
 // The glue fetches the module from its data address first, then decodes it itself.
 const policy = ["default-src 'none'",
                 `script-src ${scripts.map(digest).join(" ")} 'wasm-unsafe-eval'`,
                 `style-src ${digest(style)}`, "img-src data:", "connect-src data:"].join("; ");
 const icon = `data:image/png;base64,${readFileSync(iconPath).toString("base64")}`;
 
-let page = read(pagePath);
 // Each part of the page must be found once, as the site's page writes it.
 function replace(pattern, replacement) {
     if (!pattern.test(page))
@@ -42,8 +40,6 @@ replace(/<link rel="preload" href="torvane.js" as="script">\n/, "");
 replace(/<link rel="stylesheet" href="style.css">/, `<style>${style}</style>`);
 replace(/<link rel="icon" href="icons\/torvane-32.png"/, `<link rel="icon" href="${icon}"`);
 replace(/<link rel="manifest"[^>]*>\n/, "");
-if (!page.includes(`<script>${start}</script>`))
-    throw new Error("the page does not hold the start script as it is");
 replace(/<script src="torvane.js" defer><\/script>\n/, "");
-replace(/<\/body>/, `<script>${module}</script>\n</body>`);
+replace(/<\/body>/, `${module}\n</body>`);
 writeFileSync(outputPath, page);
