@@ -5,6 +5,9 @@ import {createHash} from "node:crypto";
 export const digest = (text) =>
     `'sha256-${createHash("sha256").update(text, "utf8").digest("base64")}'`;
 
+// The page's policy, as its <meta> element carries it (index.html.in).
+export const policyElement = /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/;
+
 // A script's element ends at the first "</script" in it, whatever the case, and "<!--" changes
 // how the rest of it is read.
 export function scriptElement(code, what) {

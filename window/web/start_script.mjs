@@ -4,7 +4,7 @@
 //   node start_script.mjs PAGE START_SCRIPT
 import {readFileSync, rmSync, writeFileSync} from "node:fs";
 
-import {digest, scriptElement} from "./inline_code.mjs";
+import {digest, policyElement, scriptElement} from "./inline_code.mjs";
 
 const [pagePath, startPath] = process.argv.slice(2);
 try {
@@ -12,7 +12,7 @@ try {
     const start = readFileSync(startPath, "utf8");
     if (page.split("@START_SCRIPT@").length !== 2)
         throw new Error("the page has no single place for the start script");
-    const policy = page.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/)?.[1];
+    const policy = page.match(policyElement)?.[1];
     const scriptSources = policy?.split(";").map((part) => part.trim().split(/\s+/))
         .find(([name]) => name === "script-src")?.slice(1) ?? [];
     if (!scriptSources.includes(digest(start)))

@@ -5,7 +5,7 @@
 //   node whole_page.mjs PAGE STYLE MODULE ICON OUTPUT
 import {readFileSync, writeFileSync} from "node:fs";
 
-import {digest, inlineScripts, scriptElement} from "./inline_code.mjs";
+import {digest, inlineScripts, policyElement, scriptElement} from "./inline_code.mjs";
 
 const [pagePath, stylePath, modulePath, iconPath, outputPath] = process.argv.slice(2);
 if (!outputPath) {
@@ -34,8 +34,7 @@ function replace(pattern, replacement) {
     page = page.replace(pattern, () => replacement);
 }
 replace(/<html lang="bg">/, '<html lang="bg" data-whole>');
-replace(/<meta http-equiv="Content-Security-Policy" content="[^"]*">/,
-        `<meta http-equiv="Content-Security-Policy" content="${policy}">`);
+replace(policyElement, `<meta http-equiv="Content-Security-Policy" content="${policy}">`);
 replace(/<link rel="preload" href="torvane.js" as="script">\n/, "");
 replace(/<link rel="stylesheet" href="style.css">/, `<style>${style}</style>`);
 replace(/<link rel="icon" href="icons\/torvane-32.png"/, `<link rel="icon" href="${icon}"`);
