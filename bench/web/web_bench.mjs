@@ -21,7 +21,6 @@ import {quantile} from './stats.mjs';
 
 const siteDir = path.resolve(process.argv[2] ?? 'site');
 const pairs = Number(process.argv[3] ?? 20);
-const downloadGoal = 150 * 1000;
 const pressSamples = Number(process.argv[4] ?? 200);
 
 // The policy the site is served with, so that the benchmark runs under a visitor's limits; and
@@ -259,9 +258,11 @@ try {
         console.log(`  ${fetched ? '*' : ' '} ${name.padEnd(30)} ${String(files.get(name).length)
             .padStart(7)} B ${String(size).padStart(7)} B`);
     }
+    // The whole site also holds what a visit does not fetch: Torvane.html (the page with
+    // everything in it, for a disk), the icons of an installed app and the texts. What a visit
+    // costs is the first visit over the wire, below.
     for (const [name, total] of [['first visit', totals.firstVisit], ['whole site', totals.site]])
-        console.log(`  ${name}: ${(total / 1000).toFixed(1)} KB, ` +
-            `${(total / downloadGoal).toFixed(3)} of the 150 KB goal`);
+        console.log(`  ${name}: ${(total / 1000).toFixed(1)} KB`);
 
     for (const compress of [false, true]) {
         const wire = await staticServer(siteDir, {compress});
