@@ -15,9 +15,10 @@ try {
     const policy = page.match(policyElement)?.[1];
     const scriptSources = policy?.split(";").map((part) => part.trim().split(/\s+/))
         .find(([name]) => name === "script-src")?.slice(1) ?? [];
-    if (!scriptSources.includes(digest(start)))
+    const needed = digest(start);
+    if (!scriptSources.includes(needed))
         throw new Error("the policy does not allow the start script; its script-src in " +
-                        `resources/values.env needs ${digest(start)}`);
+                        `resources/values.env needs ${needed}`);
     writeFileSync(pagePath, page.replace("@START_SCRIPT@", () => scriptElement(start, startPath)));
 } catch (error) {
     rmSync(pagePath, {force: true});
